@@ -1,0 +1,21 @@
+# libpelk.  `make` builds the library, `make check` runs every test,
+# `make install` installs it.  OBJTOP, PREFIX, DESTDIR, TOOLCHAIN and
+# CROSS_COMPILE are described in README.md.
+
+OBJTOP ?= obj
+
+# The makefiles below run in their own directories: hand them an absolute
+# OBJTOP, whatever the user wrote.
+SUB = OBJTOP=$(abspath $(OBJTOP))
+
+all install:
+	$(MAKE) -C lib/libpelk $(SUB) $@
+
+check:
+	$(MAKE) -C tests $(SUB) $@
+
+clean:
+	$(MAKE) -C lib/libpelk $(SUB) $@
+	$(MAKE) -C tests $(SUB) $@
+
+.PHONY: all install check clean

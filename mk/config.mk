@@ -1,0 +1,46 @@
+# Settings shared by every makefile of libpelk.  A makefile sets SRCTOP, the
+# top of the tree, and NEEDS, the tools it runs, before it includes this.
+
+OBJTOP        ?= $(SRCTOP)/obj
+PREFIX        ?= /usr/local
+DESTDIR       ?=
+TOOLCHAIN     ?= gcc
+CROSS_COMPILE ?= powerpc-linux-gnu-
+
+# Where the debugging information says the sources and builds were.
+SRC_ALIAS = /usr/src
+OBJ_ALIAS = /usr/obj
+
+# The exported name of a routine is this prefix put before its own.
+EXPORT_PREFIX = pelkns_
+
+OBJCOPY = $(CROSS_COMPILE)objcopy
+AR      = $(CROSS_COMPILE)ar
+NM      = $(CROSS_COMPILE)nm
+READELF = $(CROSS_COMPILE)readelf
+OBJDUMP = $(CROSS_COMPILE)objdump
+
+# The library's code: freestanding, position-independent, with debugging and
+# call-frame information.  PowerPC GCC unrolls small loops even at -O2,
+# which would turn the byte scan into the unrolled variant we do not ship.
+NOUNROLL = -fno-unroll-loops
+LIB_CXXFLAGS = -std=c++17 -O2 $(NOUNROLL) -fPIC -ffreestanding \
+	-fno-exceptions -fno-rtti -g -fasynchronous-unwind-tables \
+	-Wall -Wextra -Werror
+
+ifeq ($(TOOLCHAIN),clang)
+LIB_CXX = clang++ --target=powerpc-linux-gnu
+else ifeq ($(TOOLCHAIN),gcc)
+LIB_CXX = $(CROSS_COMPILE)g++
+else
+$(error TOOLCHAIN is gcc or clang, not '$(TOOLCHAIN)')
+endif
+
+# Fail at once, in one line, when a tool is missing; tools/install-deps
+# fetches Debian's when run as root.
+ifeq ($(filter clean,$(MAKECMDGOALS)),)
+MISSING := $(shell $(SRCTOP)/tools/install-deps --need $(NEEDS))
+ifneq ($(MISSING),)
+$(error $(MISSING))
+endif
+endif
