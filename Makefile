@@ -14,8 +14,10 @@ all install:
 check:
 	$(MAKE) -C tests $(SUB) $@
 
+# Only what the build made goes, so OBJTOP may name a directory of the user's.
 clean:
 	$(MAKE) -C lib/libpelk $(SUB) $@
 	$(MAKE) -C tests $(SUB) $@
+	rmdir $(OBJTOP)/lib $(OBJTOP) 2>/dev/null || true
 
 .PHONY: all install check clean
