@@ -3,6 +3,7 @@
 # CROSS_COMPILE are described in README.md.
 
 OBJTOP ?= obj
+MAKEFLAGS += --no-print-directory
 
 # The makefiles below run in their own directories: hand them an absolute
 # OBJTOP, whatever the user wrote.
