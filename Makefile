@@ -1,5 +1,5 @@
 # libpelk.  `make` builds the library, `make check` runs every test,
-# `make install` installs it.  OBJTOP, PREFIX, DESTDIR, TOOLCHAIN and
+# `make bench` counts what a call costs, `make install` installs it.  OBJTOP, PREFIX, DESTDIR, TOOLCHAIN and
 # CROSS_COMPILE are described in README.md.
 
 OBJTOP ?= obj
@@ -12,7 +12,7 @@ SUB = OBJTOP=$(abspath $(OBJTOP))
 all install:
 	$(MAKE) -C lib/libpelk $(SUB) $@
 
-check:
+check bench:
 	$(MAKE) -C tests $(SUB) $@
 
 # Only what the build made goes, so OBJTOP may name a directory of the user's.
@@ -21,4 +21,4 @@ clean:
 	$(MAKE) -C tests $(SUB) $@
 	rmdir $(OBJTOP)/lib $(OBJTOP) 2>/dev/null || true
 
-.PHONY: all install check clean
+.PHONY: all install check bench clean

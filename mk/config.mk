@@ -28,10 +28,15 @@ LIB_CXXFLAGS = -std=c++17 -O2 $(NOUNROLL) -fPIC -ffreestanding \
 	-fno-exceptions -fno-rtti -g -fasynchronous-unwind-tables \
 	-Wall -Wextra -Werror
 
+# The compilers differ in one thing only: clang does not unroll this loop
+# by default, so the tests' unrolled build has to ask it to.  The flags
+# above mean the same to both.
 ifeq ($(TOOLCHAIN),clang)
 LIB_CXX = clang++ --target=powerpc-linux-gnu
+UNROLLED = -mllvm -unroll-count=4
 else ifeq ($(TOOLCHAIN),gcc)
 LIB_CXX = $(CROSS_COMPILE)g++
+UNROLLED =
 else
 $(error TOOLCHAIN is gcc or clang, not '$(TOOLCHAIN)')
 endif
