@@ -24,9 +24,9 @@ OBJDUMP = $(CROSS_COMPILE)objdump
 # call-frame information.  PowerPC GCC unrolls small loops even at -O2,
 # which would turn the byte scan into the unrolled variant we do not ship.
 NOUNROLL = -fno-unroll-loops
+UNWIND   = -fasynchronous-unwind-tables
 LIB_CXXFLAGS = -std=c++17 -O2 $(NOUNROLL) -fPIC -ffreestanding \
-	-fno-exceptions -fno-rtti -g -fasynchronous-unwind-tables \
-	-Wall -Wextra -Werror
+	-fno-exceptions -fno-rtti -g $(UNWIND) -Wall -Wextra -Werror
 
 # The compilers differ in one thing only: clang does not unroll this loop
 # by default, so the tests' unrolled build has to ask it to.  The flags
