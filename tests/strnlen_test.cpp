@@ -114,11 +114,11 @@ public:
 	}
 	size_t capacity() const { return 2 * page_; }
 
+	// Where the first n bytes of b now lie, with nothing readable beyond
+	// them on the guarded side.
 	const char *lay(Place p, const Bytes &b, size_t n)
 	{
 		std::memset(data_, 0x55, capacity());   // non-zero: strays do not stop
-		if (n > capacity() || n > b.size())
-			return nullptr;
 		if (p == Place::HeapExact) {
 			heap_ = std::malloc(n);
 			if (n)
@@ -186,9 +186,10 @@ Outcome call(const char *s, size_t maxlen)
 std::string check(const Case &c, Place p)
 {
 	Arena &arena = Arena::get();
-	const char *s = arena.lay(p, c.bytes, readable(c));
-	if (!s && p != Place::HeapExact)
-		return describe(c, p) + ": case does not fit its buffer";
+	size_t n = readable(c);
+	if (n > c.bytes.size() || n > arena.capacity())
+		return describe(c, p) + ": the case has too few bytes, or too many";
+	const char *s = arena.lay(p, c.bytes, n);
 	Outcome o = call(s, c.maxlen);
 	arena.release();
 	if (o.strayed)
