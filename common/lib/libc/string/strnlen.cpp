@@ -7,7 +7,13 @@
  */
 #include <stddef.h>
 
-extern "C" size_t
+/* C linkage, said in a way that C reads too. */
+#ifdef __cplusplus
+extern "C"
+#endif
+size_t strnlen(const char *s, size_t maxlen);
+
+size_t
 strnlen(const char *s, size_t maxlen)
 {
 	size_t len;
