@@ -1,24 +1,40 @@
 # libpelk.  `make` builds the library, `make check` runs every test,
-# `make bench` counts what a call costs, `make install` installs it.  OBJTOP, PREFIX, DESTDIR, TOOLCHAIN and
-# CROSS_COMPILE are described in README.md.
+# `make bench` counts what a call costs, `make install` installs what was
+# built and `make uninstall` removes it.  OBJTOP, PREFIX, DESTDIR, TOOLCHAIN
+# and CROSS_COMPILE are described in README.md.
 
-OBJTOP ?= obj
+# make splits every path at its spaces, so it cannot work under such a path.
+ifneq ($(words $(CURDIR)),1)
+$(error the source tree '$(CURDIR)' is under a path with a space; make cannot work there: clone it elsewhere)
+endif
+
+SRCTOP := $(CURDIR)
+NEEDS =
+include mk/config.mk
 MAKEFLAGS += --no-print-directory
 
-# The makefiles below run in their own directories: hand them an absolute
-# OBJTOP, whatever the user wrote.
-SUB = OBJTOP=$(abspath $(OBJTOP))
+# Goals run one after another, in the order given: each makefile below runs
+# in parallel within itself, but two of them must never build the same
+# outputs at once.
+.NOTPARALLEL:
 
-all install:
+# The makefiles below run in their own directories: hand them every path the
+# user gave resolved from here.  A CROSS_COMPILE without a slash is looked
+# up in PATH, so it stays as it is.
+resolve = $(if $(strip $1),$(abspath $1)$(if $(filter %/,$1),/))
+SUB = OBJTOP=$(objtop) DESTDIR=$(call resolve,$(DESTDIR)) \
+	PREFIX=$(call resolve,$(PREFIX)) \
+	CROSS_COMPILE=$(if $(findstring /,$(CROSS_COMPILE)),$(call resolve,$(CROSS_COMPILE)),$(CROSS_COMPILE))
+
+all install uninstall:
 	$(MAKE) -C lib/libpelk $(SUB) $@
 
 check bench:
 	$(MAKE) -C tests $(SUB) $@
 
-# Only what the build made goes, so OBJTOP may name a directory of the user's.
 clean:
 	$(MAKE) -C lib/libpelk $(SUB) $@
 	$(MAKE) -C tests $(SUB) $@
-	rmdir $(OBJTOP)/lib $(OBJTOP) 2>/dev/null || true
+	rmdir $(objtop) 2>/dev/null || true
 
-.PHONY: all install check bench clean
+.PHONY: all install uninstall check bench clean

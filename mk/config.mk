@@ -7,6 +7,9 @@ DESTDIR       ?=
 TOOLCHAIN     ?= gcc
 CROSS_COMPILE ?= powerpc-linux-gnu-
 
+# The tree's own directories: no output may go into them.
+SRCDIRS = .ci .git common lib mk sys tests tools
+
 # Where the debugging information says the sources and builds were.
 SRC_ALIAS = /usr/src
 OBJ_ALIAS = /usr/obj
@@ -41,9 +44,23 @@ else
 $(error TOOLCHAIN is gcc or clang, not '$(TOOLCHAIN)')
 endif
 
+# OBJTOP is where clean deletes things, so it must be a directory of the
+# build's own: never the tree, a directory of the tree's, or one that holds
+# the tree.
+objtop := $(abspath $(OBJTOP))
+ifneq ($(words $(OBJTOP)),1)
+$(error OBJTOP '$(OBJTOP)' is empty or holds a space; make cannot work under such a path: name another directory)
+endif
+ifneq ($(filter $(objtop) $(objtop:%/=%)/%,$(SRCTOP)),)
+$(error OBJTOP '$(OBJTOP)' is the source tree or holds it; name a directory of the build's own, such as obj)
+endif
+ifneq ($(filter $(SRCDIRS:%=$(SRCTOP)/%) $(SRCDIRS:%=$(SRCTOP)/%/%),$(objtop)),)
+$(error OBJTOP '$(OBJTOP)' is a source directory of the tree; name a directory of the build's own, such as obj)
+endif
+
 # Fail at once, in one line, when a tool is missing; tools/install-deps
 # fetches Debian's when run as root.
-ifeq ($(filter clean,$(MAKECMDGOALS)),)
+ifeq ($(filter clean uninstall,$(MAKECMDGOALS)),)
 MISSING := $(shell $(SRCTOP)/tools/install-deps --need $(NEEDS))
 ifneq ($(MISSING),)
 $(error $(MISSING))
