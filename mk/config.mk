@@ -7,6 +7,9 @@ DESTDIR       ?=
 TOOLCHAIN     ?= gcc
 CROSS_COMPILE ?= powerpc-linux-gnu-
 
+# The library's version, as its pkg-config file gives it.
+VERSION = 0.1
+
 # The tree's own directories: no output may go into them.
 SRCDIRS = .ci .git common lib mk sys tests tools
 
