@@ -30,6 +30,11 @@
 //       skip-r1      r1 inside the runner's signal stack, which the kernel
 //                    would then take for the stack in use.
 //
+// The CPU is qemu-ppc's default, which runs as -cpu 750: XER has no OV32 or
+// CA32 (mtxer ffffffff reads back fff3ffff); its other bits are kept.  The
+// floating-point registers are not part of the state: an instruction sees
+// the runner's, and they are put back after it.
+//
 // Memory: [20000000, 20010000) holds `tw 31,0,0` in every word but the one
 // at PC, and is read-only while an instruction runs; [30000000, 30010000)
 // reads as byte[a] = ((a - 30000000) * 131 + 17) & ff, read-only; the
@@ -78,8 +83,8 @@ struct State {
 enum Phase : int { kIdle, kLoad, kRun };
 volatile int phase = kIdle;
 State before;
-unsigned long resume[NGREG];   // the runner's context at its own trap
-unsigned long after[NGREG];    // the context at the instruction's end
+mcontext_t resume;             // the runner's context at its own trap
+unsigned long after[NGREG];    // the instruction's, at its end
 volatile int caught;           // the signal that ended it
 
 }  // namespace
@@ -92,13 +97,13 @@ extern "C" void semantics_entry(int, siginfo_t *, void *);
 
 extern "C" void semantics_handler(int sig, siginfo_t *, void *ctx)
 {
-	unsigned long *g = static_cast<ucontext_t *>(ctx)->uc_mcontext.uc_regs->gregs;
+	mcontext_t *mc = static_cast<ucontext_t *>(ctx)->uc_mcontext.uc_regs;
+	unsigned long *g = mc->gregs;
 	switch (phase) {
 	case kLoad:
 		if (sig != SIGTRAP)
 			break;
-		for (int i = 0; i < NGREG; i++)
-			resume[i] = g[i];
+		resume = *mc;
 		for (int i = 0; i < 32; i++)
 			g[PT_R0 + i] = before.r[i];
 		g[PT_CCR] = before.cr;
@@ -109,10 +114,9 @@ extern "C" void semantics_handler(int sig, siginfo_t *, void *ctx)
 		phase = kRun;
 		return;
 	case kRun:
-		for (int i = 0; i < NGREG; i++) {
+		for (int i = 0; i < NGREG; i++)
 			after[i] = g[i];
-			g[i] = resume[i];
-		}
+		*mc = resume;   // floating point too, which the instruction may have changed
 		g[PT_NIP] += 4;   // past the runner's trap
 		caught = sig;
 		phase = kIdle;
