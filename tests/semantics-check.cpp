@@ -82,6 +82,9 @@ std::vector<Case> cases()
 {
 	std::vector<Case> c = {
 		{"nop", 0x60000000, none, nothing},   // ori 0,0,0
+		// The CPU the prover's model is held to; QEMU_CPU would change it.
+		{"mfpvr-is-750", 0x7c7f42a6, none,
+		    [](const State &, Outcome &o) { o.after.r[3] = 0x00080301; }},
 		{"mfcr", 0x7c600026, none, [](const State &b, Outcome &o) { o.after.r[3] = b.cr; }},
 		{"mtcr", 0x7c6ff120, none, [](const State &b, Outcome &o) { o.after.cr = b.r[3]; }},
 		{"mfxer", 0x7c6102a6, none, [](const State &b, Outcome &o) { o.after.r[3] = b.xer; }},

@@ -21,8 +21,8 @@
 //     fault-SIGALRM means it did not come back within a second.
 //   - skip-WHY: the runner did not run it, since one step of it cannot be
 //     seen or it would harm the runner; the after-state repeats the before:
-//       skip-self    a branch whose target is PC itself (it would run again
-//                    before any trap could see the first step);
+//       skip-self    a branch whose target is PC itself, taken or not (it
+//                    would run again before any trap could see one step);
 //       skip-sc      a system call;
 //       skip-vsx     primary opcode 60: some of its words stop qemu-ppc 7.2
 //                    itself ("Unknown exception 0x5e"), killing the run;
@@ -30,8 +30,9 @@
 //       skip-r1      r1 inside the runner's signal stack, which the kernel
 //                    would then take for the stack in use.
 //
-// The CPU is qemu-ppc's default, which runs as -cpu 750: XER has no OV32 or
-// CA32 (mtxer ffffffff reads back fff3ffff); its other bits are kept.  The
+// The CPU is qemu-ppc's default, a 750 (mfpvr gives 00080301): XER has no
+// OV32 or CA32 (mtxer ffffffff reads back fff3ffff); its other bits are
+// kept.  QEMU_CPU in the environment would measure another CPU.  The
 // floating-point registers are not part of the state: an instruction sees
 // the runner's, and they are put back after it.
 //
@@ -39,7 +40,10 @@
 // at PC, and is read-only while an instruction runs; [30000000, 30010000)
 // reads as byte[a] = ((a - 30000000) * 131 + 17) & ff, read-only; the
 // signal stack is [2ff00000, 2ff10000).  Other addresses are unmapped or
-// the runner's own, so the model should assume nothing there.  Malformed
+// the runner's own, so the model should assume nothing there: a load from
+// the runner's memory reads whatever this build keeps there, and a store to
+// it goes unseen and may upset the runner.  A store to either window
+// faults.  Malformed
 // input stops the run with exit 2 and a message naming the line.
 //
 // How one instruction runs, exactly from the given state: the runner traps;
