@@ -135,8 +135,11 @@ std::vector<Case> cases()
 		{"vsx-skipped", 0xf3471a90, none, skipped("vsx")},
 		{"bctr-into-runner-skipped", 0x4e800420, [](State &s) { s.ctr = 0x10000100; },
 		    skipped("target")},
-		{"r1-on-signal-stack-skipped", 0x60000000, [](State &s) { s.r[1] = 0x2ff0fff0; },
-		    skipped("r1")},
+		// r1 left inside the runner's signal stack, low, high and at its base.
+		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.r[1] = 0x2ff00010; }, nothing},
+		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.r[1] = 0x2ff0fff0; }, nothing},
+		{"r1-on-signal-stack", 0x3c202ff0, none,   // lis r1,0x2ff0
+		    [](const State &, Outcome &o) { o.after.r[1] = 0x2ff00000; }},
 	};
 	// Every GPR in and out: r(n+1) = rn, around the ring.
 	for (int n = 0; n < 32; n++) {
@@ -180,8 +183,8 @@ std::vector<uint32_t> fields(const State &s)
 
 std::string field_name(size_t i)
 {
-	static const char *special[] = {"cr", "xer", "ctr", "lr"};
-	return i < 32 ? "r" + std::to_string(i) : special[i - 32];
+	static const char *named[] = {"cr", "xer", "ctr", "lr"};
+	return i < 32 ? "r" + std::to_string(i) : named[i - 32];
 }
 
 std::string words(const State &s)

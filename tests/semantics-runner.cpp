@@ -26,9 +26,7 @@
 //       skip-sc      a system call;
 //       skip-vsx     primary opcode 60: some of its words stop qemu-ppc 7.2
 //                    itself ("Unknown exception 0x5e"), killing the run;
-//       skip-target  a branch into the runner's own code;
-//       skip-r1      r1 inside the runner's signal stack, which the kernel
-//                    would then take for the stack in use.
+//       skip-target  a branch into the runner's own code.
 //
 // The CPU is qemu-ppc's default, a 750 (mfpvr gives 00080301): XER has no
 // OV32 or CA32 (mtxer ffffffff reads back fff3ffff); its other bits are
@@ -39,12 +37,14 @@
 // Memory: [20000000, 20010000) holds `tw 31,0,0` in every word but the one
 // at PC, and is read-only while an instruction runs; [30000000, 30010000)
 // reads as byte[a] = ((a - 30000000) * 131 + 17) & ff, read-only; the
-// signal stack is [2ff00000, 2ff10000).  Other addresses are unmapped or
+// signal stack is [2ff00000, 2ff10000), and 64 KiB below it are mapped too:
+// when the instruction leaves r1 inside that stack, the kernel takes it for
+// the stack in use and pushes the frame below r1.  Other addresses are unmapped or
 // the runner's own, so the model should assume nothing there: a load from
 // the runner's memory reads whatever this build keeps there, and a store to
 // it goes unseen and may upset the runner.  A store to either window
-// faults.  Malformed
-// input stops the run with exit 2 and a message naming the line.
+// faults.  Malformed input stops the run with exit 2 and a message naming
+// the line.
 //
 // How one instruction runs, exactly from the given state: the runner traps;
 // the handler swaps the given state into the interrupted context, NIP = PC,
@@ -77,7 +77,6 @@ constexpr uint32_t kCode = 0x20000000, kCodeSize = 0x10000;
 constexpr uint32_t kData = 0x30000000, kDataSize = 0x10000;
 constexpr uint32_t kAltStack = 0x2ff00000, kAltStackSize = 0x10000;
 constexpr uint32_t kTrap = 0x7fe00008;   // tw 31,0,0
-constexpr unsigned kPage = 4096;
 
 struct State {
 	uint32_t r[32], cr, xer, ctr, lr;
@@ -211,7 +210,8 @@ void setup()
 		die("mprotect");
 
 	stack_t ss = {};
-	ss.ss_sp = map_at(kAltStack, kAltStackSize);
+	ss.ss_sp = static_cast<char *>(map_at(kAltStack - kAltStackSize, 2 * kAltStackSize)) +
+	    kAltStackSize;
 	ss.ss_size = kAltStackSize;
 	if (sigaltstack(&ss, nullptr) != 0)
 		die("sigaltstack");
@@ -259,8 +259,6 @@ const char *refusal(uint32_t insn, const State &s)
 	for (const Range &r : own_code)
 		if (branch && target >= r.lo && target <= r.hi)
 			return "target";
-	if (s.r[1] >= kAltStack && s.r[1] - kAltStack < kAltStackSize)
-		return "r1";
 	return nullptr;
 }
 
