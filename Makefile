@@ -12,7 +12,7 @@ SUB = OBJTOP=$(abspath $(OBJTOP))
 all install:
 	$(MAKE) -C lib/libpelk $(SUB) $@
 
-check bench:
+check bench prove:
 	$(MAKE) -C tests $(SUB) $@
 
 # Only what the build made goes, so OBJTOP may name a directory of the user's.
@@ -21,4 +21,4 @@ clean:
 	$(MAKE) -C tests $(SUB) $@
 	rmdir $(OBJTOP)/lib $(OBJTOP) 2>/dev/null || true
 
-.PHONY: all install check bench clean
+.PHONY: all install check bench prove clean
