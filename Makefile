@@ -1,6 +1,7 @@
 # libpelk.  `make` builds the library, `make check` runs every test,
-# `make bench` counts what a call costs, `make install` installs what was
-# built and `make uninstall` removes it.  OBJTOP, PREFIX, DESTDIR, TOOLCHAIN
+# `make prove` proves the routine's source, `make bench` counts what a call
+# costs, `make install` installs what was built and `make uninstall` removes
+# it.  OBJTOP, PREFIX, DESTDIR, TOOLCHAIN
 # and CROSS_COMPILE are described in README.md.
 
 # make splits every path at its spaces, so it cannot work under such a path.
@@ -29,7 +30,7 @@ SUB = OBJTOP=$(objtop) DESTDIR=$(call resolve,$(DESTDIR)) \
 all install uninstall:
 	$(MAKE) -C lib/libpelk $(SUB) $@
 
-check bench:
+check bench prove:
 	$(MAKE) -C tests $(SUB) $@
 
 clean:
@@ -37,4 +38,4 @@ clean:
 	$(MAKE) -C tests $(SUB) $@
 	rmdir $(objtop) 2>/dev/null || true
 
-.PHONY: all install uninstall check bench clean
+.PHONY: all install uninstall check bench prove clean
