@@ -81,12 +81,15 @@ std::string loads_wrong(const Call &c, const Made &m)
 			return "load " + std::to_string(k + 1) + " is " + a.insn.text + ", not a byte load";
 		if (!a.insn.address_known)
 			return "load " + std::to_string(k + 1) + " has no address";
+		uint32_t at = a.insn.address - m.s;
+		std::string load = "load " + std::to_string(k + 1) + " reads " + offset(a.insn.address, m.s);
+		if (at < k)
+			return load + " again";
 		if (k >= want)
-			return "load " + std::to_string(k + 1) + " reads " + offset(a.insn.address, m.s) +
-			    ", past the " + std::to_string(want) + " bytes it may read";
-		if (a.insn.address != uint32_t(m.s + k))
-			return "load " + std::to_string(k + 1) + " reads " + offset(a.insn.address, m.s) +
-			    ", want s+" + std::to_string(k);
+			return load + (want ? ", past s+" + std::to_string(want - 1) +
+			    ", the last byte it may read" : ", but it may read nothing");
+		if (at != k)
+			return load + ", want s+" + std::to_string(k);
 		k++;
 	}
 	if (k != want)
