@@ -30,7 +30,16 @@
 #include <string>
 #include <vector>
 
-#ifdef __SANITIZE_ADDRESS__
+// GCC and clang say in different ways that AddressSanitizer is on.
+#if defined(__SANITIZE_ADDRESS__)
+#define PELK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELK_ASAN 1
+#endif
+#endif
+
+#ifdef PELK_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -77,7 +86,7 @@ const char *place_name(Place p)
 
 std::vector<Place> places()
 {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PELK_ASAN
 	return {Place::GuardAfter, Place::GuardBefore, Place::HeapExact};
 #else
 	return {Place::GuardAfter, Place::GuardBefore};
@@ -115,7 +124,7 @@ void on_fault(int sig)
 	signal(sig, SIG_DFL);   // not ours: fault again, for real
 }
 
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PELK_ASAN
 void on_report(const char *) { reports = reports + 1; }
 #endif
 
@@ -185,7 +194,7 @@ private:
 		sigemptyset(&sa.sa_mask);
 		sigaction(SIGSEGV, &sa, nullptr);
 		sigaction(SIGBUS, &sa, nullptr);
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PELK_ASAN
 		__asan_set_error_report_callback(on_report);
 #endif
 	}
@@ -463,7 +472,7 @@ TEST(Strnlen, NullWithBound0)
 
 }  // namespace
 
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PELK_ASAN
 // Report every stray read, even one from a place that strayed before, and
 // carry on, so that it fails its own case; faults on the guard pages are
 // left to the test's handler.
