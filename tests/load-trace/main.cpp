@@ -98,11 +98,15 @@ std::string loads_wrong(const Call &c, const Made &m)
 	return "";
 }
 
-std::string stores(const Call &c, const Made &m)
+std::string stores(const Call &c, const Made &)
 {
-	for (const Access &a : c.accesses)
-		if (a.insn.store)
-			return a.insn.text + (a.insn.address_known ? " at " + offset(a.insn.address, m.s) : "");
+	for (const Access &a : c.accesses) {
+		if (!a.insn.store)
+			continue;
+		char at[16];
+		std::snprintf(at, sizeof at, "%#" PRIx32, a.insn.address);
+		return a.insn.text + (a.insn.address_known ? std::string(" at ") + at : "");
+	}
 	return "";
 }
 

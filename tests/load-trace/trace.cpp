@@ -39,8 +39,8 @@ Trace cut(QemuLog &log, const Program &program, const Decoder &decoder, Symbol r
 	bool have = log.next(s);
 	while (have) {
 		if (call && s.pc != expected) {
-			call->escape = "after " + hex(last.pc) + " went out of sight to " + hex(expected) +
-			    " (a fault or a jump), and the trace goes on at " + hex(s.pc);
+			call->escape = "stopped at " + hex(last.pc) + ", by a fault or a jump out of sight, "
+			    "and the trace goes on at " + hex(s.pc);
 			call = nullptr;
 		}
 		if (!call) {
@@ -67,7 +67,9 @@ Trace cut(QemuLog &log, const Program &program, const Decoder &decoder, Symbol r
 			call->accesses.push_back({s.pc, e});
 		last = s;
 		have = log.next(s);
-		if (!e.decoded || e.system || e.links) {
+		// A branch and link within the routine, as position-independent
+		// code takes its own address, leaves nothing unseen.
+		if (!e.decoded || e.system || (e.links && !routine.contains(e.next))) {
 			call->escape = "ran " + e.text + " at " + hex(last.pc);
 			call = nullptr;
 		} else if (routine.contains(e.next)) {
