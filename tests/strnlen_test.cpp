@@ -347,7 +347,7 @@ std::vector<Spot> every_offset(Place p)
 }
 
 // Runs cases at each spot, reporting the first few failures.
-size_t run_all(const std::vector<Case> &cases, const std::vector<Spot> &spots)
+void run_all(const std::vector<Case> &cases, const std::vector<Spot> &spots)
 {
 	size_t failed = 0, ran = 0;
 	for (const Spot &spot : spots) {
@@ -366,7 +366,6 @@ size_t run_all(const std::vector<Case> &cases, const std::vector<Spot> &spots)
 	testing::Test::RecordProperty("cases", static_cast<int>(ran));
 	EXPECT_EQ(failed, 0u) << "stopped after " << ran << " of " <<
 	    cases.size() * spots.size() << " cases";
-	return ran;
 }
 
 // What the load trace covers: every table case that is short enough to
@@ -394,7 +393,9 @@ std::vector<TracedCase> traced()
 				t.push_back({c, {p, kFlush}});
 		}
 	}
-	// A prime stride, so that the sample falls on every length and bound.
+	// One generated case in 53, and one of the every-byte cases in 85, a
+	// stride that steps through their four bounds; each at an offset and
+	// near a guard that vary with it.
 	std::vector<Case> generated = exhaustive();
 	for (size_t i = 0; i < generated.size(); i += 53)
 		t.push_back({generated[i], {guards[i % 2], static_cast<int>(i / 2 % 16)}});
