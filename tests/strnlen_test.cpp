@@ -8,6 +8,12 @@
 // The same source runs on the PowerPC target, linked against the shipped
 // libpelk.a, and natively under the sanitizers against the same routine
 // source.  The target's char is unsigned, the host's signed.
+//
+// A guard page sees only a read that crosses it.  The Traced tests lay a
+// chosen set of cases at every offset of a 16-byte block, near either
+// guard, and when PELK_CALL_LOG names a file they write there one line per
+// call, "S MAXLEN WANT WHAT"; run under qemu's execution log, load-trace
+// then checks each load of each call against it.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +30,16 @@
 #include <string>
 #include <vector>
 
-#ifdef __SANITIZE_ADDRESS__
+// GCC and clang say in different ways that AddressSanitizer is on.
+#if defined(__SANITIZE_ADDRESS__)
+#define PELK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELK_ASAN 1
+#endif
+#endif
+
+#ifdef PELK_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -51,6 +66,14 @@ size_t readable(const Case &c) { return std::min(c.want + 1, c.maxlen); }
 
 enum class Place { GuardAfter, GuardBefore, HeapExact };
 
+// Where a case lies: against its guard (kFlush), or as near it as puts s at
+// that offset of a 16-byte block.
+constexpr int kFlush = -1;
+struct Spot {
+	Place place;
+	int offset = kFlush;
+};
+
 const char *place_name(Place p)
 {
 	switch (p) {
@@ -63,14 +86,14 @@ const char *place_name(Place p)
 
 std::vector<Place> places()
 {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PELK_ASAN
 	return {Place::GuardAfter, Place::GuardBefore, Place::HeapExact};
 #else
 	return {Place::GuardAfter, Place::GuardBefore};
 #endif
 }
 
-std::string describe(const Case &c, Place p)
+std::string describe(const Case &c, Spot spot)
 {
 	std::string d = c.name + " {";
 	char hex[8];
@@ -80,7 +103,9 @@ std::string describe(const Case &c, Place p)
 	}
 	if (c.bytes.size() > 24)
 		d += " ... (" + std::to_string(c.bytes.size()) + " bytes)";
-	d += "} maxlen " + std::to_string(c.maxlen) + ", " + place_name(p);
+	d += "} maxlen " + std::to_string(c.maxlen) + ", " + place_name(spot.place);
+	if (spot.offset != kFlush)
+		d += ", s at " + std::to_string(spot.offset) + " mod 16";
 	return d;
 }
 
@@ -99,12 +124,16 @@ void on_fault(int sig)
 	signal(sig, SIG_DFL);   // not ours: fault again, for real
 }
 
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PELK_ASAN
 void on_report(const char *) { reports = reports + 1; }
 #endif
 
-// Guard, data, data, guard: the data pages hold a case's readable bytes
-// pushed against one guard or the other.
+// Guard, data pages, guard: the data pages hold a case's readable bytes
+// near one guard or the other, and are otherwise filled with a non-zero
+// byte, so that a stray read does not stop.
+constexpr size_t kArenaBytes = 80 * 1024;
+constexpr unsigned char kFill = 0x55;
+
 class Arena {
 public:
 	static Arena &get()
@@ -112,56 +141,69 @@ public:
 		static Arena arena;
 		return arena;
 	}
-	size_t capacity() const { return 2 * page_; }
+	size_t capacity() const { return pages_ * page_; }
 
 	// Where the first n bytes of b now lie, with nothing readable beyond
-	// them on the guarded side.
-	const char *lay(Place p, const Bytes &b, size_t n)
+	// them on the guarded side but up to 15 bytes, as the offset asks.
+	const char *lay(Spot spot, const Bytes &b, size_t n)
 	{
-		std::memset(data_, 0x55, capacity());   // non-zero: strays do not stop
-		if (p == Place::HeapExact) {
+		if (spot.place == Place::HeapExact) {
 			heap_ = std::malloc(n);
 			if (n)
 				std::memcpy(heap_, b.data(), n);
 			return static_cast<const char *>(heap_);
 		}
-		char *at = p == Place::GuardAfter ? data_ + capacity() - n : data_;
+		char *at = spot.place == Place::GuardAfter ? data_ + capacity() - n : data_;
+		if (spot.offset != kFlush && spot.place == Place::GuardAfter)
+			at -= (reinterpret_cast<uintptr_t>(at) - spot.offset) & 15;
+		else if (spot.offset != kFlush)
+			at += spot.offset;   // data_ starts a page
 		if (n)
 			std::memcpy(at, b.data(), n);
+		laid_ = at;
+		laid_n_ = n;
 		return at;
 	}
 	void release()
 	{
 		std::free(heap_);
 		heap_ = nullptr;
+		if (laid_n_)
+			std::memset(laid_, kFill, laid_n_);
+		laid_n_ = 0;
 	}
 
 private:
 	Arena()
 	{
 		page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-		void *m = mmap(nullptr, 4 * page_, PROT_READ | PROT_WRITE,
+		pages_ = (kArenaBytes + page_ - 1) / page_;
+		void *m = mmap(nullptr, (pages_ + 2) * page_, PROT_READ | PROT_WRITE,
 		    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 		if (m == MAP_FAILED)
 			std::abort();
 		char *base = static_cast<char *>(m);
 		if (mprotect(base, page_, PROT_NONE) != 0 ||
-		    mprotect(base + 3 * page_, page_, PROT_NONE) != 0)
+		    mprotect(base + (pages_ + 1) * page_, page_, PROT_NONE) != 0)
 			std::abort();
 		data_ = base + page_;
+		std::memset(data_, kFill, capacity());
 
 		struct sigaction sa = {};
 		sa.sa_handler = on_fault;
 		sigemptyset(&sa.sa_mask);
 		sigaction(SIGSEGV, &sa, nullptr);
 		sigaction(SIGBUS, &sa, nullptr);
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PELK_ASAN
 		__asan_set_error_report_callback(on_report);
 #endif
 	}
 	size_t page_;
+	size_t pages_;
 	char *data_;
 	void *heap_ = nullptr;
+	char *laid_ = nullptr;
+	size_t laid_n_ = 0;
 };
 
 struct Outcome {
@@ -182,21 +224,33 @@ Outcome call(const char *s, size_t maxlen)
 	return {reports != 0, got};
 }
 
+// One line for load-trace, before the call, so that a call that never
+// returns is still named.
+void note_call(FILE *calls, const char *s, size_t maxlen, size_t want, const std::string &what)
+{
+	if (!calls)
+		return;
+	std::fprintf(calls, "%lx %zx %zu %s\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(s)),
+	    maxlen, want, what.c_str());
+	std::fflush(calls);
+}
+
 // "" when the routine returned what it should and read only what it may.
-std::string check(const Case &c, Place p)
+std::string check(const Case &c, Spot spot, FILE *calls = nullptr)
 {
 	Arena &arena = Arena::get();
 	size_t n = readable(c);
-	if (n > c.bytes.size() || n > arena.capacity())
-		return describe(c, p) + ": the case has too few bytes, or too many";
-	const char *s = arena.lay(p, c.bytes, n);
+	if (n > c.bytes.size() || n + 16 > arena.capacity())
+		return describe(c, spot) + ": the case has too few bytes, or too many";
+	const char *s = arena.lay(spot, c.bytes, n);
+	note_call(calls, s, c.maxlen, c.want, describe(c, spot));
 	Outcome o = call(s, c.maxlen);
 	arena.release();
 	if (o.strayed)
-		return describe(c, p) + ": read a byte outside the " +
+		return describe(c, spot) + ": read a byte outside the " +
 		    std::to_string(readable(c)) + " it may read";
 	if (o.got != c.want)
-		return describe(c, p) + ": returned " + std::to_string(o.got) +
+		return describe(c, spot) + ": returned " + std::to_string(o.got) +
 		    ", want " + std::to_string(c.want);
 	return "";
 }
@@ -232,6 +286,9 @@ const std::vector<Case> &table()
 		{"LargestBoundMinus1", text("hello", 6), kLargest - 1, 5},
 		{"LongerThanAPage", repeat(0xa5, 5000, true), kLargest, 5000},
 		{"LongBoundStopsEarly", repeat(0xa5, 5000, true), 4099, 4099},
+		// Past what a 16-bit count holds.
+		{"LongerThan64KiB", repeat(0xa5, 70001, true), kLargest, 70001},
+		{"BoundPast64KiB", repeat(0xa5, 70001, true), 65539, 65539},
 	};
 	return cases;
 }
@@ -263,12 +320,97 @@ std::vector<Case> exhaustive()
 	return cases;
 }
 
+// Every non-zero byte value at each of the first 255 offsets: 1 to 255,
+// rotated, under bounds that end before, at and after the terminator.
+std::vector<Case> every_byte()
+{
+	std::vector<Case> cases;
+	for (unsigned r = 0; r < 255; r++) {
+		Bytes b;
+		for (unsigned i = 0; i < 255; i++)
+			b.push_back(static_cast<unsigned char>(1 + (i + r) % 255));
+		b.push_back(0);
+		for (size_t m : {kLargest, size_t(256), size_t(255), size_t(254)})
+			cases.push_back({"bytes 1-255 rotated by " + std::to_string(r), b, m,
+			    std::min(size_t(255), m)});
+	}
+	return cases;
+}
+
+std::vector<Spot> every_offset(Place p)
+{
+	std::vector<Spot> spots = {{p, kFlush}};
+	if (p != Place::HeapExact)
+		for (int k = 0; k < 16; k++)
+			spots.push_back({p, k});
+	return spots;
+}
+
+// Runs cases at each spot, reporting the first few failures.
+void run_all(const std::vector<Case> &cases, const std::vector<Spot> &spots)
+{
+	size_t failed = 0, ran = 0;
+	for (const Spot &spot : spots) {
+		for (const Case &c : cases) {
+			std::string failure = check(c, spot);
+			ran++;
+			if (!failure.empty()) {
+				ADD_FAILURE() << failure;
+				if (++failed == 10)
+					break;   // enough to see the fault
+			}
+		}
+		if (failed == 10)
+			break;
+	}
+	testing::Test::RecordProperty("cases", static_cast<int>(ran));
+	EXPECT_EQ(failed, 0u) << "stopped after " << ran << " of " <<
+	    cases.size() * spots.size() << " cases";
+}
+
+// What the load trace covers: every table case that is short enough to
+// trace at every offset near both guards, the longer ones against each
+// guard, and a sample of the generated cases.
+constexpr size_t kTraceEveryOffset = 64;
+constexpr size_t kTraceLongest = 8192;   // beyond, the log runs to gigabytes
+
+struct TracedCase {
+	Case c;
+	Spot spot;
+};
+
+std::vector<TracedCase> traced()
+{
+	std::vector<TracedCase> t;
+	const Place guards[] = {Place::GuardAfter, Place::GuardBefore};
+	for (const Case &c : table()) {
+		size_t n = readable(c);
+		for (Place p : guards) {
+			if (n <= kTraceEveryOffset)
+				for (const Spot &spot : every_offset(p))
+					t.push_back({c, spot});
+			else if (n <= kTraceLongest)
+				t.push_back({c, {p, kFlush}});
+		}
+	}
+	// One generated case in 53, and one of the every-byte cases in 85, a
+	// stride that steps through their four bounds; each at an offset and
+	// near a guard that vary with it.
+	std::vector<Case> generated = exhaustive();
+	for (size_t i = 0; i < generated.size(); i += 53)
+		t.push_back({generated[i], {guards[i % 2], static_cast<int>(i / 2 % 16)}});
+	std::vector<Case> bytes = every_byte();
+	for (size_t i = 0; i < bytes.size(); i += 85)
+		t.push_back({bytes[i], {guards[i % 2], static_cast<int>(i % 16)}});
+	return t;
+}
+
 class Table : public testing::TestWithParam<std::tuple<Case, Place>> {};
 
 TEST_P(Table, ReadsOnlyItsBytes)
 {
 	auto [c, p] = GetParam();
-	std::string failure = check(c, p);
+	std::string failure = check(c, {p, kFlush});
 	EXPECT_TRUE(failure.empty()) << failure;
 }
 
@@ -283,25 +425,44 @@ class Exhaustive : public testing::TestWithParam<Place> {};
 
 TEST_P(Exhaustive, EveryShortPattern)
 {
-	std::vector<Case> cases = exhaustive();
-	size_t failed = 0, ran = 0;
-	for (const Case &c : cases) {
-		std::string failure = check(c, GetParam());
-		ran++;
-		if (!failure.empty()) {
-			ADD_FAILURE() << failure;
-			if (++failed == 10)
-				break;   // enough to see the fault
-		}
-	}
-	RecordProperty("cases", static_cast<int>(ran));
-	EXPECT_EQ(failed, 0u) << "stopped after " << ran << " of " << cases.size() << " cases";
+	run_all(exhaustive(), {{GetParam(), kFlush}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Strnlen, Exhaustive, testing::ValuesIn(places()),
     [](const testing::TestParamInfo<Place> &info) {
 	    return std::string(place_name(info.param));
     });
+
+class EveryByte : public testing::TestWithParam<Place> {};
+
+TEST_P(EveryByte, IsACharacterAtEveryOffset)
+{
+	run_all(every_byte(), every_offset(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strnlen, EveryByte, testing::ValuesIn(places()),
+    [](const testing::TestParamInfo<Place> &info) {
+	    return std::string(place_name(info.param));
+    });
+
+TEST(Traced, EveryOffsetNearBothGuards)
+{
+	const char *path = std::getenv("PELK_CALL_LOG");
+	FILE *calls = path ? std::fopen(path, "w") : nullptr;
+	ASSERT_TRUE(!path || calls) << "cannot write " << path;
+	size_t failed = 0;
+	for (const TracedCase &t : traced()) {
+		std::string failure = check(t.c, t.spot, calls);
+		if (!failure.empty() && ++failed <= 10)
+			ADD_FAILURE() << failure;
+	}
+	note_call(calls, nullptr, 0, 0, "null s, maxlen 0");
+	Outcome o = call(nullptr, 0);
+	EXPECT_FALSE(o.strayed || o.got != 0) << "null s, maxlen 0";
+	if (calls) {
+		EXPECT_EQ(std::fclose(calls), 0) << "cannot write " << path;
+	}
+}
 
 TEST(Strnlen, NullWithBound0)
 {
@@ -312,7 +473,7 @@ TEST(Strnlen, NullWithBound0)
 
 }  // namespace
 
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PELK_ASAN
 // Report every stray read, even one from a place that strayed before, and
 // carry on, so that it fails its own case; faults on the guard pages are
 // left to the test's handler.

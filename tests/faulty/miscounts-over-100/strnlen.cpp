@@ -1,0 +1,23 @@
+/*
+ * Faulty on purpose, for the tests: a string longer than 100 bytes is
+ * counted one short.
+ */
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C"
+#endif
+size_t strnlen(const char *s, size_t maxlen);
+
+size_t
+strnlen(const char *s, size_t maxlen)
+{
+	size_t len;
+
+	for (len = 0; len < maxlen; len++)
+		if (s[len] == '\0')
+			break;
+	if (len > 100)
+		len--;
+	return len;
+}

@@ -1,0 +1,31 @@
+// The records of qemu-ppc's log under "-d exec,cpu" with one instruction
+// per translation block: for each instruction executed in the filtered
+// range, the CPU state just before it ran.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+struct State {
+	uint32_t pc = 0;
+	uint32_t lr = 0, ctr = 0, xer = 0, cr = 0;
+	uint32_t gpr[32] = {};
+};
+
+class QemuLog {
+public:
+	// Throws std::runtime_error when PATH cannot be read.
+	explicit QemuLog(const std::string &path);
+
+	// The next record; false at the end.  Throws on a record that lacks
+	// a register, naming its line.
+	bool next(State &s);
+
+private:
+	std::ifstream in_;
+	std::string line_;
+	unsigned long lineno_ = 0;
+	bool pending_ = false;   // line_ holds a "Trace" line not yet used
+	bool read();
+};

@@ -1,0 +1,90 @@
+#include "trace.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string hex(uint32_t v)
+{
+	char b[16];
+	std::snprintf(b, sizeof b, "0x%08x", v);
+	return b;
+}
+
+// What the ABI has the callee give back as it found it: r1, r2, r13-r31 and
+// CR fields 2-4.  The return itself changes none of them, so the state
+// logged just before it is the state the caller sees.
+std::string clobbered(const State &entry, const State &last)
+{
+	std::string what;
+	for (unsigned r = 1; r < 32; r++) {
+		if ((r >= 3 && r <= 12) || entry.gpr[r] == last.gpr[r])
+			continue;
+		what += " r" + std::to_string(r) + " " + hex(entry.gpr[r]) + " -> " + hex(last.gpr[r]);
+	}
+	const uint32_t kept = 0x00fff000;
+	if ((entry.cr & kept) != (last.cr & kept))
+		what += " cr2-cr4 " + hex(entry.cr & kept) + " -> " + hex(last.cr & kept);
+	return what.empty() ? what : what.substr(1);
+}
+
+}  // namespace
+
+Trace cut(QemuLog &log, const Program &program, const Decoder &decoder, Symbol routine)
+{
+	Trace t;
+	Call *call = nullptr;
+	uint32_t expected = 0;
+	State s, last;
+	bool have = log.next(s);
+	while (have) {
+		if (call && s.pc != expected) {
+			call->escape = "stopped at " + hex(last.pc) + ", by a fault or a jump out of sight, "
+			    "and the trace goes on at " + hex(s.pc);
+			call = nullptr;
+		}
+		if (!call) {
+			if (s.pc != routine.addr) {
+				if (t.outside++ == 0)
+					t.first_outside = s.pc;
+				have = log.next(s);
+				continue;
+			}
+			t.calls.emplace_back();
+			call = &t.calls.back();
+			call->entry = s;
+		}
+		uint32_t word;
+		Effect e;
+		if (!program.word(s.pc, word)) {
+			call->escape = "ran at " + hex(s.pc) + ", where the program has no code";
+			call = nullptr;
+			have = log.next(s);
+			continue;
+		}
+		e = decoder.step(word, s);
+		if (e.memory)
+			call->accesses.push_back({s.pc, e});
+		last = s;
+		have = log.next(s);
+		// A branch and link within the routine, as position-independent
+		// code takes its own address, leaves nothing unseen.
+		if (!e.decoded || e.system || (e.links && !routine.contains(e.next))) {
+			call->escape = "ran " + e.text + " at " + hex(last.pc);
+			call = nullptr;
+		} else if (routine.contains(e.next)) {
+			expected = e.next;
+		} else if (e.next == (call->entry.lr & ~3u)) {
+			call->returned = true;
+			call->clobbered = clobbered(call->entry, last);
+			call = nullptr;
+		} else {
+			call->escape = "left the routine for " + hex(e.next) + " by " + e.text + " at " +
+			    hex(last.pc);
+			call = nullptr;
+		}
+	}
+	if (call)
+		call->escape = "the trace ends inside it, after " + hex(last.pc);
+	return t;
+}
