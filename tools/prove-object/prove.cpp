@@ -121,7 +121,7 @@ private:
 	// property fails with a counterexample (STRAY: addresses a guard page
 	// should see).
 	bool obligation(const Path &p, const expr &o, const std::string &prop, const std::string &why,
-		const std::vector<expr> &stray = {})
+		const std::vector<Stray> &stray = {})
 	{
 		expr e = o.simplify();
 		if (e.is_true())
@@ -135,7 +135,10 @@ private:
 				r == z3::unknown ? "" : counterexample(p, neg, stray, prop));
 		return false;
 	}
-	std::string counterexample(const Path &p, const expr &neg, const std::vector<expr> &stray,
+	struct Stray {
+		expr ok, addr; // the byte at ADDR is one the caller vouched for when OK holds
+	};
+	std::string counterexample(const Path &p, const expr &neg, const std::vector<Stray> &stray,
 		const std::string &prop);
 
 	// Memory: each byte at offset i = addr - s is fresh, zero at Z,
@@ -154,7 +157,7 @@ Prover::load(State &st, const expr &addr, unsigned width)
 	Path &p = *cur;
 	expr off = (addr - s).simplify();
 	expr inside = c.bool_val(true);
-	std::vector<expr> stray;
+	std::vector<Stray> stray;
 	std::vector<expr> bytes;
 	for (unsigned j = 0; j < width; j++) {
 		expr o = (off + int(j)).simplify();
@@ -163,7 +166,7 @@ Prover::load(State &st, const expr &addr, unsigned width)
 		p.bytes.push_back({o, v});
 		bytes.push_back(v);
 		inside = inside && readable(o);
-		stray.push_back(z3::ite(readable(o), s, addr + int(j)));
+		stray.push_back({readable(o), addr + int(j)});
 	}
 	expr value = bytes[0];
 	for (unsigned j = 1; j < width; j++)
@@ -184,23 +187,22 @@ Prover::load(State &st, const expr &addr, unsigned width)
 }
 
 std::string
-Prover::counterexample(const Path &p, const expr &neg, const std::vector<expr> &stray, const std::string &prop)
+Prover::counterexample(const Path &p, const expr &neg, const std::vector<Stray> &stray, const std::string &prop)
 {
 	z3::optimize opt(c);
 	for (const expr &e : p.pc)
 		opt.add(e);
 	opt.add(neg);
-	// A stray address in the page before or after the readable bytes is
-	// what guard pages catch.
-	expr first = s & num(~0xfffu);
+	// A stray byte in a page of its own, not one that holds readable bytes,
+	// is what guard pages catch; only a replayable case can show it.
 	expr len = readable_length();
-	for (const expr &a : stray) {
-		expr below = z3::ult(a - first + 0x1000, num(0x1000));
-		expr last = (z3::zext(s, 32) + len - 1).extract(31, 0) & num(~0xfffu);
-		expr above = z3::ult(a - last - 0x1000, num(0x1000));
-		opt.add_soft(a == s || len == c.bv_val(0, 64) || below || above, 10);
-	}
+	expr first = s & num(~0xfffu);
+	expr last = (z3::zext(s, 32) + len - 1).extract(31, 0) & num(~0xfffu);
+	expr small = z3::ugt(len, c.bv_val(0, 64)) && z3::ule(len, c.bv_val(REPLAY_LIMIT, 64));
+	for (const Stray &b : stray)
+		opt.add_soft(b.ok || (small && z3::uge(b.addr - first, last - first + 0x1000)), 10);
 	opt.minimize(len);
+	opt.minimize(maxlen);
 	opt.minimize(s & num(0xfff));
 	z3::params prm(c);
 	prm.set("timeout", 60000u);
@@ -208,21 +210,17 @@ Prover::counterexample(const Path &p, const expr &neg, const std::vector<expr> &
 	if (opt.check() != z3::sat)
 		return "";
 	z3::model m = opt.get_model();
-	uint32_t sv = uint32_t(m.eval(s, true).get_numeral_uint64());
-	uint32_t ml = uint32_t(m.eval(maxlen, true).get_numeral_uint64());
-	uint32_t zv = uint32_t(m.eval(Z, true).get_numeral_uint64());
-	uint64_t n = m.eval(len, true).get_numeral_uint64();
+	auto val = [&](const expr &e) { return m.eval(e, true).get_numeral_uint64(); };
+	uint32_t sv = uint32_t(val(s)), ml = uint32_t(val(maxlen)), zv = uint32_t(val(Z));
+	uint64_t n = val(len);
 	char head[96];
 	std::snprintf(head, sizeof head, "page-offset 0x%03x maxlen %u", sv & 0xfff, ml);
 	// What a run on the target can show: a wrong count, or a read that
 	// leaves the pages of the readable bytes.
 	bool seen = prop == "count";
-	for (const expr &a : stray) {
-		uint32_t av = uint32_t(m.eval(a, true).get_numeral_uint64());
-		uint64_t lo = sv & ~0xfffu, hi = ((uint64_t(sv) + (n ? n : 1) - 1) | 0xfff);
-		if (av != sv && (av < lo || av > hi))
-			seen = true;
-		if (n == 0 && prop == "reads-in-bounds")
+	for (const Stray &b : stray) {
+		uint64_t a = val(b.addr), lo = sv & ~0xfffu, hi = (uint64_t(sv) + n - 1) | 0xfff;
+		if (!m.eval(b.ok, true).is_true() && (n == 0 || a < lo || a > hi))
 			seen = true;
 	}
 	std::string out = "counterexample: ";
