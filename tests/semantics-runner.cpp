@@ -1,0 +1,390 @@
+// semantics-runner: runs single PowerPC instructions on the target, from a
+// state the caller gives, and prints the state they leave.  The prover's
+// model of each instruction is compared with these lines bit for bit.
+//
+// Input, one instruction a line, every field but FORM 8 hex digits:
+//
+//   FORM INSN PC R0 .. R31 CR XER CTR LR
+//
+// FORM is a word the caller names the line by, echoed as it is; INSN the
+// instruction word; PC must be 20008000.  Output, one line for each:
+//
+//   FORM INSN PC <R0 .. R31 CR XER CTR LR before> <the same after> NIA
+//
+// NIA is one of:
+//   - 8 hex digits: the instruction ran once and the CPU went there.  A
+//     branch inside the code window lands on a trap; a branch outside it
+//     faults fetching there, and that address is reported all the same:
+//     the instruction itself completed.
+//   - fault-SIGNAME (fault-SIGSEGV, fault-SIGILL, fault-SIGTRAP, ...): the
+//     instruction faulted at PC; the after-state is the state at the fault.
+//     fault-SIGALRM means it did not come back within a second.
+//   - skip-WHY: the runner did not run it, since one step of it cannot be
+//     seen or it would harm the runner; the after-state repeats the before:
+//       skip-self    a branch whose target is PC itself (it would run again
+//                    before any trap could see the first step);
+//       skip-sc      a system call;
+//       skip-vsx     primary opcode 60: some of its words stop qemu-ppc 7.2
+//                    itself ("Unknown exception 0x5e"), killing the run;
+//       skip-target  a branch into the runner's own code;
+//       skip-r1      r1 inside the runner's signal stack, which the kernel
+//                    would then take for the stack in use.
+//
+// Memory: [20000000, 20010000) holds `tw 31,0,0` in every word but the one
+// at PC, and is read-only while an instruction runs; [30000000, 30010000)
+// reads as byte[a] = ((a - 30000000) * 131 + 17) & ff, read-only; the
+// signal stack is [2ff00000, 2ff10000).  Other addresses are unmapped or
+// the runner's own, so the model should assume nothing there.  Malformed
+// input stops the run with exit 2 and a message naming the line.
+//
+// How one instruction runs, exactly from the given state: the runner traps;
+// the handler swaps the given state into the interrupted context, NIP = PC,
+// and returns, so sigreturn loads every register.  The CPU runs the
+// instruction and traps (or faults) again; the handler takes the state from
+// that context and puts back the runner's own, saved at the first trap, so
+// the runner resumes past its trap as if nothing had happened.  The handler
+// is entered with the instruction's r2 and r13, so a stub first restores
+// the runner's, before any compiled code could use them.
+
+#include <asm/ptrace.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/time.h>
+#include <sys/ucontext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kPc = 0x20008000;
+constexpr uint32_t kCode = 0x20000000, kCodeSize = 0x10000;
+constexpr uint32_t kData = 0x30000000, kDataSize = 0x10000;
+constexpr uint32_t kAltStack = 0x2ff00000, kAltStackSize = 0x10000;
+constexpr uint32_t kTrap = 0x7fe00008;   // tw 31,0,0
+constexpr unsigned kPage = 4096;
+
+struct State {
+	uint32_t r[32], cr, xer, ctr, lr;
+};
+
+// Shared with the handler, which touches nothing else.
+enum Phase : int { kIdle, kLoad, kRun };
+volatile int phase = kIdle;
+State before;
+unsigned long resume[NGREG];   // the runner's context at its own trap
+unsigned long after[NGREG];    // the context at the instruction's end
+volatile int caught;           // the signal that ended it
+
+}  // namespace
+
+// The runner's own r2 (thread pointer) and r13 (small data), for the stub.
+extern "C" uint32_t semantics_r2, semantics_r13;
+uint32_t semantics_r2, semantics_r13;
+
+extern "C" void semantics_entry(int, siginfo_t *, void *);
+
+extern "C" void semantics_handler(int sig, siginfo_t *, void *ctx)
+{
+	unsigned long *g = static_cast<ucontext_t *>(ctx)->uc_mcontext.uc_regs->gregs;
+	switch (phase) {
+	case kLoad:
+		if (sig != SIGTRAP)
+			break;
+		for (int i = 0; i < NGREG; i++)
+			resume[i] = g[i];
+		for (int i = 0; i < 32; i++)
+			g[PT_R0 + i] = before.r[i];
+		g[PT_CCR] = before.cr;
+		g[PT_XER] = before.xer;
+		g[PT_CTR] = before.ctr;
+		g[PT_LNK] = before.lr;
+		g[PT_NIP] = kPc;
+		phase = kRun;
+		return;
+	case kRun:
+		for (int i = 0; i < NGREG; i++) {
+			after[i] = g[i];
+			g[i] = resume[i];
+		}
+		g[PT_NIP] += 4;   // past the runner's trap
+		caught = sig;
+		phase = kIdle;
+		return;
+	}
+	if (sig == SIGALRM)
+		return;   // a late watchdog, after the instruction came back
+	signal(sig, SIG_DFL);   // the runner's own fault: let it kill the run
+}
+
+// The stub the kernel enters: the runner's r2 and r13 back, then the
+// handler, with the link register the kernel set for the return.
+asm(R"(
+	.text
+	.globl semantics_entry
+	.type semantics_entry, @function
+semantics_entry:
+	lis 11, semantics_r2@ha
+	lwz 2, semantics_r2@l(11)
+	lis 11, semantics_r13@ha
+	lwz 13, semantics_r13@l(11)
+	b semantics_handler
+	.size semantics_entry, . - semantics_entry
+)");
+
+namespace {
+
+[[noreturn]] void die(const char *what)
+{
+	std::fprintf(stderr, "semantics-runner: %s: %s\n", what, std::strerror(errno));
+	std::exit(2);
+}
+
+[[noreturn]] void bad_input(unsigned long line, const std::string &why)
+{
+	std::fprintf(stderr, "semantics-runner: line %lu: %s\n", line, why.c_str());
+	std::exit(2);
+}
+
+void *map_at(uint32_t addr, uint32_t size)
+{
+	void *want = reinterpret_cast<void *>(static_cast<uintptr_t>(addr));
+	void *m = mmap(want, size, PROT_READ | PROT_WRITE,
+	    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+	if (m != want)
+		die("cannot map the fixed windows");
+	return m;
+}
+
+// Executable mappings other than the code window: a branch there would
+// run the runner's own code.
+struct Range {
+	uint32_t lo, hi;
+};
+std::vector<Range> own_code;
+
+void find_own_code()
+{
+	FILE *f = std::fopen("/proc/self/maps", "r");
+	if (!f)
+		die("cannot read /proc/self/maps");
+	unsigned long lo, hi;
+	char perms[8];
+	char rest[512];
+	while (std::fscanf(f, "%lx-%lx %7s", &lo, &hi, perms) == 3) {
+		if (perms[2] == 'x' && lo != kCode)
+			own_code.push_back({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - 1)});
+		if (!std::fgets(rest, sizeof rest, f))
+			break;
+	}
+	std::fclose(f);
+}
+
+void setup()
+{
+	asm volatile("stw 2, %0\n\tstw 13, %1" : "=m"(semantics_r2), "=m"(semantics_r13));
+
+	uint32_t *code = static_cast<uint32_t *>(map_at(kCode, kCodeSize));
+	for (uint32_t i = 0; i < kCodeSize / 4; i++)
+		code[i] = kTrap;
+	if (mprotect(code, kCodeSize, PROT_READ | PROT_EXEC) != 0)
+		die("mprotect");
+
+	unsigned char *data = static_cast<unsigned char *>(map_at(kData, kDataSize));
+	for (uint32_t a = 0; a < kDataSize; a++)
+		data[a] = static_cast<unsigned char>(a * 131 + 17);
+	if (mprotect(data, kDataSize, PROT_READ) != 0)
+		die("mprotect");
+
+	stack_t ss = {};
+	ss.ss_sp = map_at(kAltStack, kAltStackSize);
+	ss.ss_size = kAltStackSize;
+	if (sigaltstack(&ss, nullptr) != 0)
+		die("sigaltstack");
+
+	struct sigaction sa = {};
+	sa.sa_sigaction = semantics_entry;
+	sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+	sigfillset(&sa.sa_mask);
+	for (int sig : {SIGTRAP, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGALRM})
+		if (sigaction(sig, &sa, nullptr) != 0)
+			die("sigaction");
+
+	find_own_code();
+}
+
+int32_t sign_extend(uint32_t v, int bits)
+{
+	return static_cast<int32_t>(v << (32 - bits)) >> (32 - bits);
+}
+
+// Why an instruction must not be run, or nullptr.  Only branch targets are
+// decoded: what the instruction does is the CPU's to say.
+const char *refusal(uint32_t insn, const State &s)
+{
+	uint32_t op = insn >> 26, xo = insn >> 1 & 0x3ff;
+	bool absolute = insn & 2;
+	bool branch = true;
+	uint32_t target = 0;
+	if (op == 17)
+		return "sc";
+	if (op == 60)
+		return "vsx";
+	if (op == 18)
+		target = sign_extend(insn & 0x03fffffc, 26) + (absolute ? 0 : kPc);
+	else if (op == 16)
+		target = sign_extend(insn & 0xfffc, 16) + (absolute ? 0 : kPc);
+	else if (op == 19 && xo == 16)
+		target = s.lr & ~3u;
+	else if (op == 19 && xo == 528)
+		target = s.ctr & ~3u;
+	else
+		branch = false;
+	if (branch && target == kPc)
+		return "self";
+	for (const Range &r : own_code)
+		if (branch && target >= r.lo && target <= r.hi)
+			return "target";
+	if (s.r[1] >= kAltStack && s.r[1] - kAltStack < kAltStackSize)
+		return "r1";
+	return nullptr;
+}
+
+void put_instruction(uint32_t insn)
+{
+	uint32_t *code = reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(kCode));
+	uint32_t *at = reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(kPc));
+	if (mprotect(code, kCodeSize, PROT_READ | PROT_WRITE) != 0)
+		die("mprotect");
+	*at = insn;
+	if (mprotect(code, kCodeSize, PROT_READ | PROT_EXEC) != 0)
+		die("mprotect");
+	// The new word must reach the instruction fetch.
+	asm volatile("dcbst 0, %0\n\tsync\n\ticbi 0, %0\n\tisync" : : "r"(at) : "memory");
+}
+
+void watchdog(long seconds)
+{
+	itimerval t = {};
+	t.it_value.tv_sec = seconds;
+	if (setitimer(ITIMER_REAL, &t, nullptr) != 0)
+		die("setitimer");
+}
+
+// Runs the instruction now at PC from `before`; the after-state and NIA.
+std::string run(State &out)
+{
+	watchdog(1);
+	phase = kLoad;
+	asm volatile("tw 31, 0, 0" : : : "memory");
+	watchdog(0);
+	if (phase != kIdle) {
+		std::fprintf(stderr, "semantics-runner: the first trap did not reach the handler\n");
+		std::exit(2);
+	}
+	for (int i = 0; i < 32; i++)
+		out.r[i] = static_cast<uint32_t>(after[PT_R0 + i]);
+	out.cr = after[PT_CCR];
+	out.xer = after[PT_XER];
+	out.ctr = after[PT_CTR];
+	out.lr = after[PT_LNK];
+	uint32_t nip = after[PT_NIP];
+	// Came back on a trap of the window, or faulted fetching elsewhere:
+	// either way the instruction ran once and went to NIP.  Nothing else
+	// runs, so a fault away from PC is a fetch; qemu gives its si_addr as
+	// 0, not NIP, so NIP alone tells.
+	bool landed = caught == SIGTRAP && nip != kPc && nip - kCode < kCodeSize;
+	bool fetch = caught == SIGSEGV && nip != kPc;
+	char text[16];
+	if (landed || fetch) {
+		std::snprintf(text, sizeof text, "%08x", nip);
+		return text;
+	}
+	const char *name = sigabbrev_np(caught);
+	return std::string("fault-SIG") + (name ? name : std::to_string(caught).c_str());
+}
+
+bool parse_word(const char *s, uint32_t &v)
+{
+	if (std::strlen(s) != 8 || std::strspn(s, "0123456789abcdefABCDEF") != 8)
+		return false;
+	v = static_cast<uint32_t>(std::strtoul(s, nullptr, 16));
+	return true;
+}
+
+void append_state(std::string &line, const State &s)
+{
+	char w[16];
+	for (uint32_t v : s.r) {
+		std::snprintf(w, sizeof w, " %08x", v);
+		line += w;
+	}
+	for (uint32_t v : {s.cr, s.xer, s.ctr, s.lr}) {
+		std::snprintf(w, sizeof w, " %08x", v);
+		line += w;
+	}
+}
+
+}  // namespace
+
+int main(int argc, char **)
+{
+	if (argc != 1) {
+		std::fprintf(stderr, "usage: semantics-runner <lines\n");
+		return 2;
+	}
+	setup();
+	char buf[1024];
+	unsigned long lineno = 0;
+	while (std::fgets(buf, sizeof buf, stdin)) {
+		lineno++;
+		if (!std::strchr(buf, '\n') && !std::feof(stdin))
+			bad_input(lineno, "line too long");
+		std::vector<char *> f;
+		for (char *t = std::strtok(buf, " \t\r\n"); t; t = std::strtok(nullptr, " \t\r\n"))
+			f.push_back(t);
+		if (f.empty())
+			continue;
+		if (f.size() != 39)
+			bad_input(lineno, std::to_string(f.size()) + " fields, want 39");
+		uint32_t w[38];
+		for (int i = 0; i < 38; i++)
+			if (!parse_word(f[i + 1], w[i]))
+				bad_input(lineno, std::string("not 8 hex digits: ") + f[i + 1]);
+		if (w[1] != kPc)
+			bad_input(lineno, "PC must be 20008000");
+		uint32_t insn = w[0];
+		State s;
+		std::memcpy(s.r, &w[2], sizeof s.r);
+		s.cr = w[34], s.xer = w[35], s.ctr = w[36], s.lr = w[37];
+
+		State out = s;
+		std::string nia;
+		if (const char *why = refusal(insn, s)) {
+			nia = std::string("skip-") + why;
+		} else {
+			put_instruction(insn);
+			before = s;
+			nia = run(out);
+		}
+		char head[64];
+		std::snprintf(head, sizeof head, " %08x %08x", insn, kPc);
+		std::string line = f[0];
+		line += head;
+		append_state(line, s);
+		append_state(line, out);
+		line += ' ';
+		line += nia;
+		line += '\n';
+		std::fputs(line.c_str(), stdout);
+	}
+	if (std::ferror(stdin) || std::fflush(stdout) != 0)
+		die("i/o");
+	return 0;
+}
