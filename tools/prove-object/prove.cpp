@@ -58,6 +58,10 @@ struct Path {
 enum class Mode { Trial, Check };
 
 class Prover : Memory {
+	struct Stray {
+		expr ok, addr; // the byte at ADDR is one the caller vouched for when OK holds
+	};
+
 public:
 	Prover(const Routine &r, const Cfg &g, const std::set<std::string> &trusted)
 		: g(g), trusted(trusted), init(fresh_state(c, "in_")), s(init.r(3)), maxlen(init.r(4)),
@@ -135,9 +139,6 @@ private:
 				r == z3::unknown ? "" : counterexample(p, neg, stray, prop));
 		return false;
 	}
-	struct Stray {
-		expr ok, addr; // the byte at ADDR is one the caller vouched for when OK holds
-	};
 	std::string counterexample(const Path &p, const expr &neg, const std::vector<Stray> &stray,
 		const std::string &prop);
 
