@@ -65,7 +65,7 @@ parse_hex(const std::string &s, uint32_t &x)
 // The first difference between the semantics and one line of the runner,
 // or "" when there is none.
 std::string
-differs(const std::string &form, const std::vector<std::string> &f)
+differs(z3::context &c, const std::string &form, const std::vector<std::string> &f)
 {
 	uint32_t word, pc, before[36], after[36], nia;
 	if (f.size() != 76)
@@ -80,7 +80,6 @@ differs(const std::string &form, const std::vector<std::string> &f)
 	Insn in = decode_word(word, pc);
 	if (!in.form || in.form->name != form)
 		return "the word decodes as " + std::string(in.form ? in.form->name : "nothing known");
-	z3::context c;
 	State st = fresh_state(c, "");
 	for (unsigned i = 0; i < 32; i++)
 		st.r(i) = c.bv_val(before[i], 32);
@@ -151,6 +150,7 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 	}
 	std::map<std::string, unsigned> states;
 	std::map<std::string, std::string> first;
+	z3::context c; // one for every line: making one costs more than a line
 	std::string line;
 	while (std::getline(in, line)) {
 		std::istringstream ss(line);
@@ -164,7 +164,10 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 			first.emplace("?", "unknown form in: " + line);
 			continue;
 		}
-		std::string d = differs(f[0], f);
+		// The runner names what it would not run: not a difference, not a state.
+		if (f.size() == 76 && f[75].rfind("skip-", 0) == 0)
+			continue;
+		std::string d = differs(c, f[0], f);
 		if (d.empty())
 			states[f[0]]++;
 		else

@@ -546,27 +546,33 @@ Prover::summarize(const Loop &l, const Path &entry)
 void
 Prover::static_checks(const std::vector<Insn> &code, const Routine &r)
 {
+	// Every offending word is named, not just the first.
+	std::map<std::string, std::string> why;
+	auto add = [&](const std::string &p, const std::string &w) { why[p] += (why[p].empty() ? "" : "; ") + w; };
 	for (uint32_t off : r.relocations)
 		if (off >= r.addr && off < r.addr + r.code.size())
-			note("no-code-relocations", "a relocation patches the code at " + hex(off));
+			add("no-code-relocations", "a relocation patches the code at " + hex(off));
 	for (const Insn &in : code) {
-		std::string at = hex(in.addr) + ": " + in.text;
+		char word[16];
+		std::snprintf(word, sizeof word, "%08x", in.word);
+		std::string at = hex(in.addr) + ": " + in.text + " (" + word + ")";
 		if (!in.form) {
-			note("known-instructions", at + " is not a form the prover knows");
+			add("known-instructions", at + " is not a form the prover knows");
 			continue;
 		}
 		switch (in.form->kind) {
-		case Kind::Store: note("no-stores", at); break;
-		case Kind::Call: note("no-calls", at); break;
-		case Kind::MoveToSpr: note("special-registers", at); break;
+		case Kind::Store: add("no-stores", at); break;
+		case Kind::Call: add("no-calls", at); break;
+		case Kind::MoveToSpr: add("special-registers", at); break;
 		default: break;
 		}
 		if (in.form->run && !trusted.count(in.form->name))
-			note("known-instructions", at + ": the form " + in.form->name +
-				" has not been compared with the target");
+			add("known-instructions", at + ": the form " + in.form->name + " has not been compared with the target");
 	}
 	for (const std::string &e : g.irreducible)
-		note("terminates", "a cycle entered other than through its head: " + e);
+		add("terminates", "a cycle entered other than through its head: " + e);
+	for (auto &[p, w] : why)
+		note(p, w);
 }
 
 Proof

@@ -216,8 +216,20 @@ run_addic(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 	record(st, opRT(w), a + b, Dot);
 	return fall(c, pc);
 }
-uint32_t gen_addic(std::mt19937 &g, uint32_t[36]) { return dform(12, reg(g), reg(g), g()); }
-uint32_t gen_addic_dot(std::mt19937 &g, uint32_t[36]) { return dform(13, reg(g), reg(g), g()); }
+// Often rA + SI lands next to a carry.
+uint32_t
+gen_carry(std::mt19937 &g, uint32_t regs[36], unsigned op, bool negate)
+{
+	unsigned rt = reg(g), ra = reg(g);
+	uint32_t si = g() & 0xffff;
+	if (g() % 2) {
+		uint32_t want = uint32_t(-int32_t(int16_t(si))) + g() % 3 - 1;
+		regs[ra] = negate ? ~want : want;
+	}
+	return dform(op, rt, ra, si);
+}
+uint32_t gen_addic(std::mt19937 &g, uint32_t regs[36]) { return gen_carry(g, regs, 12, false); }
+uint32_t gen_addic_dot(std::mt19937 &g, uint32_t regs[36]) { return gen_carry(g, regs, 13, false); }
 
 std::vector<Next>
 run_subfic(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
@@ -227,7 +239,7 @@ run_subfic(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 	record(st, opRT(w), a + b + 1, false);
 	return fall(c, pc);
 }
-uint32_t gen_subfic(std::mt19937 &g, uint32_t[36]) { return dform(8, reg(g), reg(g), g()); }
+uint32_t gen_subfic(std::mt19937 &g, uint32_t regs[36]) { return gen_carry(g, regs, 8, true); }
 
 // Logical immediates: rA = rS op UI, andi. always records.
 template <int Op>
