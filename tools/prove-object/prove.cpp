@@ -98,7 +98,7 @@ private:
 
 	z3::check_result check(const std::vector<expr> &pc, const expr *extra, z3::model *m = nullptr)
 	{
-		z3::solver sv(c);
+		z3::solver sv = (z3::tactic(c, "simplify") & z3::tactic(c, "solve-eqs") & z3::tactic(c, "bit-blast") & z3::tactic(c, "sat")).mk_solver();
 		z3::params p(c);
 		p.set("timeout", 60000u);
 		sv.set(p);
@@ -427,9 +427,11 @@ Prover::summarize(const Loop &l, const Path &entry)
 
 	std::vector<Term> terms;
 	std::vector<Candidate> cands;
+	std::map<unsigned, size_t> templ_of; // var -> its "= entry + step k" candidate
 	for (auto [v, d] : stride) {
 		expr e = E.v[v];
 		int64_t step = d;
+		templ_of[v] = cands.size();
 		cands.push_back({var_name(v) + " = entry + " + std::to_string(step) + "k",
 			[v, e, step, this](const State &S, const expr &kk) {
 				if (step == 0)
@@ -452,8 +454,9 @@ Prover::summarize(const Loop &l, const Path &entry)
 			if (i == j)
 				continue;
 			auto a = terms[i].at, b = terms[j].at;
-			// A relation between two fixed values says nothing about the loop.
-			if (z3::eq(a(probe), a(E)) && z3::eq(b(probe), b(E)))
+			// A relation between two fixed values says nothing about the loop,
+			// nor does one that holds of every value.
+			if ((z3::eq(a(probe), a(E)) && z3::eq(b(probe), b(E))) || terms[i].name == "0")
 				continue;
 			cands.push_back({terms[i].name + " <= " + terms[j].name,
 				[a, b](const State &S, const expr &) { return z3::ule(a(S), b(S)); }});
@@ -482,31 +485,63 @@ Prover::summarize(const Loop &l, const Path &entry)
 			break;
 		drop(m, E, num(0));
 	}
+	// The head state the candidates describe: a register whose template
+	// still stands is that template, the others stay unknown.
+	auto templ = [&]() {
+		State T = head.st;
+		for (auto [v, d] : stride)
+			if (alive[templ_of[v]])
+				T.v[v] = (d == 0 ? E.v[v] : E.v[v] + c.bv_val(uint64_t(d) & 0xffffffff, 32) * k).simplify();
+		return T;
+	};
+	auto onto = [&](const State &T) {
+		z3::expr_vector from(c), to(c);
+		for (unsigned v = 0; v < NVARS; v++) {
+			from.push_back(head.st.v[v]);
+			to.push_back(T.v[v]);
+		}
+		return [from, to](expr e) mutable { return e.substitute(from, to).simplify(); };
+	};
 	// Kept by every iteration.
 	for (bool changed = true; changed;) {
 		changed = false;
 		for (Path &b : backs) {
 			for (;;) {
+				State T = templ();
+				auto sub = onto(T);
+				std::vector<expr> pc;
+				for (const expr &e : b.pc)
+					pc.push_back(sub(e));
+				pc.push_back(conj(T, k));
+				State post = b.st;
+				for (expr &e : post.v)
+					e = sub(e);
 				z3::model m(c);
-				std::vector<expr> pc = b.pc;
-				pc.push_back(conj(head.st, k));
-				expr bad = !conj(b.st, k + 1);
+				expr bad = !conj(post, k + 1);
 				if (check(pc, &bad, &m) != z3::sat)
 					break;
-				drop(m, b.st, k + 1);
+				drop(m, post, k + 1);
 				changed = true;
 			}
 		}
 	}
-	expr inv = conj(head.st, k);
-	std::string said = "loop " + hex(l.head) + " entered with " + std::to_string(entry.pc.size()) + " facts:";
-	for (size_t i = 0; i < cands.size(); i++)
-		if (alive[i])
+	State T = templ();
+	expr inv = conj(T, k);
+	std::string said = "loop " + hex(l.head) + ":", same;
+	for (size_t i = 0; i < cands.size(); i++) {
+		if (!alive[i])
+			continue;
+		if (cands[i].name.size() > 12 && cands[i].name.compare(cands[i].name.size() - 12, 12, "= entry + 0k") == 0)
+			same += " " + cands[i].name.substr(0, cands[i].name.size() - 13);
+		else
 			said += " [" + cands[i].name + "]";
+	}
+	said += " unchanged:" + same;
 	proof.invariants.push_back(said);
 
 	// The checked run, from the invariant.
 	Path from = head;
+	from.st = T;
 	from.pc.push_back(inv);
 	std::vector<Path> again, exits;
 	step_all(from, &l, &again, &exits);
@@ -523,7 +558,7 @@ Prover::summarize(const Loop &l, const Path &entry)
 			for (bool up : {true, false}) {
 				bool all = true;
 				for (Path &b : again) {
-					expr moves = up ? z3::ugt(b.st.v[v], head.st.v[v]) : z3::ult(b.st.v[v], head.st.v[v]);
+					expr moves = up ? z3::ugt(b.st.v[v], T.v[v]) : z3::ult(b.st.v[v], T.v[v]);
 					expr neg = !moves;
 					if (check(b.pc, &neg) != z3::unsat) {
 						all = false;
