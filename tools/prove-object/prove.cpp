@@ -584,9 +584,10 @@ Prover::static_checks(const std::vector<Insn> &code, const Routine &r)
 	// Every offending word is named, not just the first.
 	std::map<std::string, std::string> why;
 	auto add = [&](const std::string &p, const std::string &w) { why[p] += (why[p].empty() ? "" : "; ") + w; };
+	// Any relocation in the routine's section: words beside the routine
+	// are still code's company, and clang keeps its GOT offset there.
 	for (uint32_t off : r.relocations)
-		if (off >= r.addr && off < r.addr + r.code.size())
-			add("no-code-relocations", "a relocation patches the code at " + hex(off));
+		add("no-code-relocations", "a relocation patches the code section at " + hex(off));
 	for (const Insn &in : code) {
 		char word[16];
 		std::snprintf(word, sizeof word, "%08x", in.word);

@@ -363,6 +363,46 @@ run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 }
 template <unsigned Xo, unsigned Spr> uint32_t gen_spr(std::mt19937 &g, uint32_t[36]) { return xform(Xo, reg(g), Spr, 0, 0); }
 
+// CR logic: bit BT = BA op BB, in the architecture's numbering of CR bits.
+expr cr_bit(State &st, unsigned b) { return bit(st.v[CR0 + b / 4], 3 - b % 4); }
+
+template <unsigned Xo>
+std::vector<Next>
+run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+{
+	expr a = cr_bit(st, opRA(w)), b = cr_bit(st, opRB(w));
+	expr r = a;
+	switch (Xo) {
+	case 257: r = a & b; break;
+	case 129: r = a & ~b; break;
+	case 289: r = ~(a ^ b); break;
+	case 225: r = ~(a & b); break;
+	case 33: r = ~(a | b); break;
+	case 449: r = a | b; break;
+	case 417: r = a | ~b; break;
+	case 193: r = a ^ b; break;
+	}
+	unsigned bt = opRT(w), f = bt / 4, at = 3 - bt % 4;
+	expr old = st.v[CR0 + f];
+	expr field = at == 3 ? z3::concat(r, old.extract(2, 0))
+		: at == 0 ? z3::concat(old.extract(3, 1), r)
+		: z3::concat(old.extract(3, at + 1), z3::concat(r, old.extract(at - 1, 0)));
+	st.v[CR0 + f] = field.simplify();
+	return fall(c, pc);
+}
+template <unsigned Xo> uint32_t gen_crlogic(std::mt19937 &g, uint32_t[36])
+{
+	return 19u << 26 | reg(g) << 21 | reg(g) << 16 | reg(g) << 11 | Xo << 1;
+}
+
+std::vector<Next>
+run_mcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+{
+	st.v[CR0 + opBF(w)] = st.v[CR0 + (w >> 18 & 7)];
+	return fall(c, pc);
+}
+uint32_t gen_mcrf(std::mt19937 &g, uint32_t[36]) { return 19u << 26 | (g() % 8) << 23 | (g() % 8) << 18; }
+
 // Branches.
 std::vector<Next>
 run_b(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
@@ -464,6 +504,15 @@ make_forms()
 		{"mtlr", {"mtlr"}, SPR, 0x7c0803a6, always, K::MoveToSpr, run_mtspr<8>, gen_spr<467, 8>},
 		{"mfctr", {"mfctr"}, SPR, 0x7c0902a6, always, K::Plain, run_mfspr<9>, gen_spr<339, 9>},
 		{"mflr", {"mflr"}, SPR, 0x7c0802a6, always, K::Plain, run_mfspr<8>, gen_spr<339, 8>},
+		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, run_crlogic<257>, gen_crlogic<257>},
+		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, run_crlogic<129>, gen_crlogic<129>},
+		{"creqv", {"creqv", "crset"}, XRc, 0x4c000242, always, K::Plain, run_crlogic<289>, gen_crlogic<289>},
+		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, run_crlogic<225>, gen_crlogic<225>},
+		{"crnor", {"crnor", "crnot"}, XRc, 0x4c000042, always, K::Plain, run_crlogic<33>, gen_crlogic<33>},
+		{"cror", {"cror", "crmove"}, XRc, 0x4c000382, always, K::Plain, run_crlogic<449>, gen_crlogic<449>},
+		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_crlogic<417>},
+		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_crlogic<193>},
+		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_mcrf},
 		{"b", {"b"}, 0xfc000003, 0x48000000, always, K::Branch, run_b, gen_b},
 		{"bl", {"bl"}, 0xfc000003, 0x48000001, always, K::Call, run_b, gen_bl},
 		{"bc", {"bc", "bdnz", "bdnzf", "bdnzt", "bdz", "bdzf", "bdzt"}, 0xfc000003, 0x40000000, bo_ok,
