@@ -63,11 +63,10 @@ class Prover : Memory {
 	};
 
 public:
-	Prover(const Routine &r, const Cfg &g, const std::set<std::string> &trusted)
+	Prover(const Cfg &g, const std::set<std::string> &trusted)
 		: g(g), trusted(trusted), init(fresh_state(c, "in_")), s(init.r(3)), maxlen(init.r(4)),
 		  Z(c.bv_const("Z", 32))
 	{
-		(void)r;
 	}
 
 	Proof run(const std::vector<Insn> &code, const Routine &r);
@@ -477,11 +476,18 @@ Prover::summarize(const Loop &l, const Path &entry)
 			if (alive[i] && !m.eval(cands[i].at(S, kk), true).is_true())
 				alive[i] = false;
 	};
-	// On entry, k = 0.
+	// On entry, k = 0.  A query the solver gives up on proves nothing.
+	auto gave_up = [&]() {
+		note("terminates", "the solver gave up on the invariant of the loop at " + hex(l.head));
+		std::fill(alive.begin(), alive.end(), false);
+	};
 	for (;;) {
 		z3::model m(c);
 		expr bad = !conj(E, num(0));
-		if (check(entry.pc, &bad, &m) != z3::sat)
+		z3::check_result r = check(entry.pc, &bad, &m);
+		if (r == z3::unknown)
+			gave_up();
+		if (r != z3::sat)
 			break;
 		drop(m, E, num(0));
 	}
@@ -518,7 +524,10 @@ Prover::summarize(const Loop &l, const Path &entry)
 					e = sub(e);
 				z3::model m(c);
 				expr bad = !conj(post, k + 1);
-				if (check(pc, &bad, &m) != z3::sat)
+				z3::check_result r = check(pc, &bad, &m);
+				if (r == z3::unknown)
+					gave_up();
+				if (r != z3::sat)
 					break;
 				drop(m, post, k + 1);
 				changed = true;
@@ -638,6 +647,6 @@ Prover::run(const std::vector<Insn> &code, const Routine &r)
 Proof
 prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g, const std::set<std::string> &trusted)
 {
-	Prover p(r, g, trusted);
+	Prover p(g, trusted);
 	return p.run(code, r);
 }

@@ -186,8 +186,8 @@ bo_any(std::mt19937 &g)
 uint32_t dform(unsigned op, unsigned rt, unsigned ra, uint32_t d) { return op << 26 | rt << 21 | ra << 16 | (d & 0xffff); }
 uint32_t xform(unsigned xo, unsigned rt, unsigned ra, unsigned rb, unsigned rc) { return 31u << 26 | rt << 21 | ra << 16 | rb << 11 | xo << 1 | rc; }
 
-// A displacement that keeps the target inside the code window.
-int32_t disp(std::mt19937 &g) { return (int32_t(g() % 0x3ffc) - 0x1ffe) * 4; }
+// A displacement within 0x7ff0 bytes, so the target stays in the code window.
+int32_t disp(std::mt19937 &g) { return (int32_t(g() % 0x3ff8) - 0x1ffc) * 4; }
 
 // --- the forms ---
 
