@@ -632,7 +632,7 @@ Prover::run(const std::vector<Insn> &code, const Routine &r)
 		std::vector<Path> none, none2;
 		step_all(start, nullptr, &none, &none2);
 		if (!returns)
-			note("returns-to-caller", "no path returns");
+			note("returns-to-caller", "no path returns (each stops at a failure first)");
 	}
 	static_checks(code, r);
 	for (const std::string &p : PROPERTIES)
