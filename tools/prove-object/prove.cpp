@@ -17,8 +17,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <memory>
-#include <sstream>
 
 using z3::expr;
 

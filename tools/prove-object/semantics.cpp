@@ -102,7 +102,7 @@ record(State &st, unsigned rd, const expr &value, bool rc)
 
 expr ra_or_zero(z3::context &c, State &st, uint32_t w) { return opRA(w) ? st.r(opRA(w)) : num(c, 0); }
 
-std::vector<Next> fall(z3::context &c, uint32_t pc) { return {{c.bool_val(true), num(c, pc + 4), false}}; }
+std::vector<Next> fall(z3::context &c, uint32_t pc) { return {{c.bool_val(true), num(c, pc + 4)}}; }
 
 // Carry out of A + B + CIN (CIN 1-bit), 1-bit.
 expr
@@ -143,11 +143,11 @@ branch_cond(z3::context &c, uint32_t w, State &st)
 }
 
 std::vector<Next>
-branch_to(z3::context &c, const expr &cond, const expr &target, uint32_t pc, bool indirect)
+branch_to(z3::context &c, const expr &cond, const expr &target, uint32_t pc)
 {
 	if (cond.is_true())
-		return {{cond, target, indirect}};
-	return {{cond, target, indirect}, {!cond, num(c, pc + 4), false}};
+		return {{cond, target}};
+	return {{cond, target}, {!cond, num(c, pc + 4)}};
 }
 
 // Random operands.
@@ -409,7 +409,7 @@ run_b(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 {
 	if (w & 1)
 		st.v[LR] = num(c, pc + 4);
-	return {{c.bool_val(true), num(c, pc + opLI(w)), false}};
+	return {{c.bool_val(true), num(c, pc + opLI(w))}};
 }
 uint32_t gen_b(std::mt19937 &g, uint32_t[36]) { return 18u << 26 | (disp(g) & 0x03fffffc); }
 uint32_t gen_bl(std::mt19937 &g, uint32_t[36]) { return gen_b(g, nullptr) | 1; }
@@ -418,7 +418,7 @@ std::vector<Next>
 run_bc(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 {
 	expr cond = branch_cond(c, w, st);
-	return branch_to(c, cond, num(c, pc + opBD(w)), pc, false);
+	return branch_to(c, cond, num(c, pc + opBD(w)), pc);
 }
 uint32_t gen_bc(std::mt19937 &g, uint32_t[36]) { return 16u << 26 | bo_any(g) << 21 | reg(g) << 16 | (disp(g) & 0xfffc); }
 
@@ -428,14 +428,14 @@ run_bclr(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 {
 	expr target = (st.v[LR] & num(c, ~3u)).simplify();
 	expr cond = branch_cond(c, w, st);
-	return branch_to(c, cond, target, pc, true);
+	return branch_to(c, cond, target, pc);
 }
 std::vector<Next>
 run_bcctr(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 {
 	expr target = (st.v[CTR] & num(c, ~3u)).simplify();
 	expr cond = branch_cond(c, w, st);
-	return branch_to(c, cond, target, pc, true);
+	return branch_to(c, cond, target, pc);
 }
 // A target register that points into the code window.
 uint32_t aim_code(std::mt19937 &g) { return CODE_WINDOW + 0x100 + g() % (CODE_WINDOW_END - CODE_WINDOW - 0x200); }

@@ -47,7 +47,6 @@ struct Memory {
 struct Next {
 	z3::expr cond;
 	z3::expr target;
-	bool indirect; // the target came from LR or CTR
 };
 
 enum class Kind { Plain, Load, Store, Branch, Call, MoveToSpr };
