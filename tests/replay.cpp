@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,12 @@ void on_fault(int, siginfo_t *si, void *)
 {
 	fault_addr = si->si_addr;
 	siglongjmp(fault_return, 1);
+}
+
+[[noreturn]] void cannot(const char *what)
+{
+	std::fprintf(stderr, "replay: cannot %s: %s\n", what, std::strerror(errno));
+	std::exit(2);
 }
 
 [[noreturn]] void usage(const std::string &why)
@@ -111,8 +118,10 @@ int main(int argc, char **argv)
 	size_t maxlen = parse_maxlen(argv[2]);
 	std::vector<unsigned char> b = parse_bytes(argv[3]);
 	size_t n = b.size();
-	if (sysconf(_SC_PAGESIZE) != static_cast<long>(kPage))
-		usage("the target's page is not 4 KiB");
+	if (sysconf(_SC_PAGESIZE) != static_cast<long>(kPage)) {
+		std::fprintf(stderr, "replay: the pages here are not 4 KiB\n");
+		return 2;
+	}
 
 	// What the contract makes the answer, and how many bytes it lets the
 	// routine read; the counterexample must give exactly those.
@@ -130,16 +139,16 @@ int main(int argc, char **argv)
 	size_t span = (pages + 2) * kPage;
 	void *m = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 	if (m == MAP_FAILED)
-		usage("cannot map " + std::to_string(span) + " bytes");
+		cannot("map the pages");
 	char *first = static_cast<char *>(m) + kPage;
 	char *s = first + offset;
 	if (pages) {
 		if (mprotect(first, pages * kPage, PROT_READ | PROT_WRITE) != 0)
-			usage("mprotect");
+			cannot("protect the pages");
 		std::memset(first, 0x55, pages * kPage);
 		std::memcpy(s, b.data(), n);
 		if (mprotect(first, pages * kPage, PROT_READ) != 0)
-			usage("mprotect");
+			cannot("protect the pages");
 	}
 
 	struct sigaction sa = {};

@@ -21,21 +21,30 @@
 //     fault-SIGALRM means it did not come back within a second.
 //   - skip-WHY: the runner did not run it, since one step of it cannot be
 //     seen or it would harm the runner; the after-state repeats the before:
-//       skip-self    a branch whose target is PC itself (it would run again
-//                    before any trap could see the first step);
+//       skip-self    a branch whose target is PC itself, taken or not (it
+//                    would run again before any trap could see one step);
 //       skip-sc      a system call;
 //       skip-vsx     primary opcode 60: some of its words stop qemu-ppc 7.2
 //                    itself ("Unknown exception 0x5e"), killing the run;
-//       skip-target  a branch into the runner's own code;
-//       skip-r1      r1 inside the runner's signal stack, which the kernel
-//                    would then take for the stack in use.
+//       skip-target  a branch into the runner's own code.
+//
+// The CPU is qemu-ppc's default, a 750 (mfpvr gives 00080301): XER has no
+// OV32 or CA32 (mtxer ffffffff reads back fff3ffff); its other bits are
+// kept.  QEMU_CPU in the environment would measure another CPU.  The
+// floating-point registers are not part of the state: an instruction sees
+// the runner's, and they are put back after it.
 //
 // Memory: [20000000, 20010000) holds `tw 31,0,0` in every word but the one
 // at PC, and is read-only while an instruction runs; [30000000, 30010000)
 // reads as byte[a] = ((a - 30000000) * 131 + 17) & ff, read-only; the
-// signal stack is [2ff00000, 2ff10000).  Other addresses are unmapped or
-// the runner's own, so the model should assume nothing there.  Malformed
-// input stops the run with exit 2 and a message naming the line.
+// signal stack is [2ff00000, 2ff10000), and 64 KiB below it are mapped too:
+// when the instruction leaves r1 inside that stack, the kernel takes it for
+// the stack in use and pushes the frame below r1.  Other addresses are unmapped or
+// the runner's own, so the model should assume nothing there: a load from
+// the runner's memory reads whatever this build keeps there, and a store to
+// it goes unseen and may upset the runner.  A store to either window
+// faults.  Malformed input stops the run with exit 2 and a message naming
+// the line.
 //
 // How one instruction runs, exactly from the given state: the runner traps;
 // the handler swaps the given state into the interrupted context, NIP = PC,
@@ -68,7 +77,6 @@ constexpr uint32_t kCode = 0x20000000, kCodeSize = 0x10000;
 constexpr uint32_t kData = 0x30000000, kDataSize = 0x10000;
 constexpr uint32_t kAltStack = 0x2ff00000, kAltStackSize = 0x10000;
 constexpr uint32_t kTrap = 0x7fe00008;   // tw 31,0,0
-constexpr unsigned kPage = 4096;
 
 struct State {
 	uint32_t r[32], cr, xer, ctr, lr;
@@ -78,8 +86,8 @@ struct State {
 enum Phase : int { kIdle, kLoad, kRun };
 volatile int phase = kIdle;
 State before;
-unsigned long resume[NGREG];   // the runner's context at its own trap
-unsigned long after[NGREG];    // the context at the instruction's end
+mcontext_t resume;             // the runner's context at its own trap
+unsigned long after[NGREG];    // the instruction's, at its end
 volatile int caught;           // the signal that ended it
 
 }  // namespace
@@ -92,13 +100,13 @@ extern "C" void semantics_entry(int, siginfo_t *, void *);
 
 extern "C" void semantics_handler(int sig, siginfo_t *, void *ctx)
 {
-	unsigned long *g = static_cast<ucontext_t *>(ctx)->uc_mcontext.uc_regs->gregs;
+	mcontext_t *mc = static_cast<ucontext_t *>(ctx)->uc_mcontext.uc_regs;
+	unsigned long *g = mc->gregs;
 	switch (phase) {
 	case kLoad:
 		if (sig != SIGTRAP)
 			break;
-		for (int i = 0; i < NGREG; i++)
-			resume[i] = g[i];
+		resume = *mc;
 		for (int i = 0; i < 32; i++)
 			g[PT_R0 + i] = before.r[i];
 		g[PT_CCR] = before.cr;
@@ -109,10 +117,9 @@ extern "C" void semantics_handler(int sig, siginfo_t *, void *ctx)
 		phase = kRun;
 		return;
 	case kRun:
-		for (int i = 0; i < NGREG; i++) {
+		for (int i = 0; i < NGREG; i++)
 			after[i] = g[i];
-			g[i] = resume[i];
-		}
+		*mc = resume;   // floating point too, which the instruction may have changed
 		g[PT_NIP] += 4;   // past the runner's trap
 		caught = sig;
 		phase = kIdle;
@@ -203,7 +210,8 @@ void setup()
 		die("mprotect");
 
 	stack_t ss = {};
-	ss.ss_sp = map_at(kAltStack, kAltStackSize);
+	ss.ss_sp = static_cast<char *>(map_at(kAltStack - kAltStackSize, 2 * kAltStackSize)) +
+	    kAltStackSize;
 	ss.ss_size = kAltStackSize;
 	if (sigaltstack(&ss, nullptr) != 0)
 		die("sigaltstack");
@@ -251,8 +259,6 @@ const char *refusal(uint32_t insn, const State &s)
 	for (const Range &r : own_code)
 		if (branch && target >= r.lo && target <= r.hi)
 			return "target";
-	if (s.r[1] >= kAltStack && s.r[1] - kAltStack < kAltStackSize)
-		return "r1";
 	return nullptr;
 }
 
