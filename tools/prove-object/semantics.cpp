@@ -336,11 +336,16 @@ template <unsigned Xo, bool Update>
 uint32_t gen_load_x(std::mt19937 &g, uint32_t regs[36])
 {
 	unsigned rt = reg(g), rb = reg(g);
+	uint32_t ea = DATA_WINDOW + 0x100 + g() % (DATA_WINDOW_END - DATA_WINDOW - 0x200);
+	// rA = 0 means no base at all, where the form allows it.
+	if (!Update && g() % 4 == 0) {
+		regs[rb] = ea;
+		return xform(Xo, rt, 0, rb, 0);
+	}
 	unsigned ra;
 	do
 		ra = 1 + g() % 31;
 	while ((Update && ra == rt) || ra == rb);
-	uint32_t ea = DATA_WINDOW + 0x100 + g() % (DATA_WINDOW_END - DATA_WINDOW - 0x200);
 	regs[rb] = (g() & 1) ? g() : g() % 64;
 	regs[ra] = ea - regs[rb];
 	return xform(Xo, rt, ra, rb, 0);
