@@ -10,8 +10,10 @@
 // entry + step * k" for those with a step, and every order relation between
 // the moving registers, the count of loads, their entry values, maxlen, Z
 // and 0.  Candidates that fail on entry or are not kept by an iteration are
-// dropped until what is left is inductive (z3 checks both).  The body is
-// then run once more, checked, from the invariant.
+// dropped until what is left is inductive (z3 checks both); a register
+// whose template stands is replaced by it, the others stay unknown.  The
+// body is then run once more, checked, from the invariant, and some register
+// must move the same way, without wrapping, round every iteration.
 #include "prove.h"
 
 #include <cstdio>
