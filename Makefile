@@ -1,8 +1,8 @@
 # libpelk.  `make` builds the library, `make check` runs every test,
-# `make prove` proves the routine's source, `make bench` counts what a call
-# costs, `make install` installs what was built and `make uninstall` removes
-# it.  OBJTOP, PREFIX, DESTDIR, TOOLCHAIN
-# and CROSS_COMPILE are described in README.md.
+# `make prove` proves the routine's source, `make prove-object [OBJECT=FILE]`
+# its machine code, `make bench` counts what a call costs, `make install`
+# installs what was built and `make uninstall` removes it.  OBJTOP, PREFIX,
+# DESTDIR, TOOLCHAIN and CROSS_COMPILE are described in README.md.
 
 # make splits every path at its spaces, so it cannot work under such a path.
 ifneq ($(words $(CURDIR)),1)
@@ -33,9 +33,13 @@ all install uninstall:
 check bench prove:
 	$(MAKE) -C tests $(SUB) $@
 
+prove-object:
+	$(MAKE) -C tests $(SUB) $@ $(if $(OBJECT),OBJECT=$(abspath $(OBJECT)))
+
 clean:
 	$(MAKE) -C lib/libpelk $(SUB) $@
 	$(MAKE) -C tests $(SUB) $@
+	$(MAKE) -C tools/prove-object $(SUB) $@
 	rmdir $(objtop) 2>/dev/null || true
 
-.PHONY: all install uninstall check bench prove clean
+.PHONY: all install uninstall check bench prove prove-object clean

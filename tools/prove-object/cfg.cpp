@@ -1,0 +1,166 @@
+// Loops come from dominators, not from the direction of a jump: a jump back
+// to a join point or a shared exit is no loop unless its target dominates
+// its source.
+#include "cfg.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Where an instruction may go, read off its own semantics: every numeral
+// target, and the next word unless it always branches elsewhere.
+std::vector<uint32_t>
+static_successors(const Insn &in)
+{
+	if (!in.form || !in.form->run)
+		return {in.addr + 4};
+	z3::context c;
+	struct Anything : Memory {
+		unsigned n = 0;
+		z3::expr load(State &, const z3::expr &addr, unsigned w) override
+		{
+			return addr.ctx().bv_const(("m" + std::to_string(n++)).c_str(), 8 * w);
+		}
+	} mem;
+	State st = fresh_state(c, "");
+	std::vector<uint32_t> out;
+	for (const Next &n : in.form->run(c, in.word, in.addr, st, mem)) {
+		if (n.cond.simplify().is_false())
+			continue;
+		z3::expr t = n.target.simplify();
+		if (t.is_numeral())
+			out.push_back(uint32_t(t.get_numeral_uint64()));
+	}
+	if (in.form->kind == Kind::Call)
+		out.push_back(in.addr + 4);
+	return out;
+}
+
+} // namespace
+
+const Loop *
+Cfg::loop_at(uint32_t head) const
+{
+	for (const Loop &l : loops)
+		if (l.head == head)
+			return &l;
+	return nullptr;
+}
+
+Cfg
+build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end)
+{
+	Cfg g;
+	g.entry = entry;
+	g.end = end;
+	for (const Insn &in : code) {
+		g.insn[in.addr] = &in;
+		g.succ[in.addr] = static_successors(in);
+	}
+
+	// Reachable nodes in depth-first order, and the edges that go back to a
+	// node still on the stack.
+	std::vector<uint32_t> order;
+	std::set<uint32_t> seen, onstack;
+	std::vector<std::pair<uint32_t, uint32_t>> retreating;
+	std::function<void(uint32_t)> dfs = [&](uint32_t a) {
+		seen.insert(a);
+		onstack.insert(a);
+		order.push_back(a);
+		for (uint32_t b : g.succ[a]) {
+			if (!g.inside(b))
+				continue;
+			if (onstack.count(b))
+				retreating.push_back({a, b});
+			else if (!seen.count(b))
+				dfs(b);
+		}
+		onstack.erase(a);
+	};
+	dfs(entry);
+
+	std::map<uint32_t, std::vector<uint32_t>> pred;
+	for (uint32_t a : order)
+		for (uint32_t b : g.succ[a])
+			if (g.inside(b))
+				pred[b].push_back(a);
+
+	// Dominator sets, iterated to the fixed point (the routine is small).
+	std::map<uint32_t, std::set<uint32_t>> dom;
+	std::set<uint32_t> all(order.begin(), order.end());
+	for (uint32_t a : order)
+		dom[a] = a == entry ? std::set<uint32_t>{entry} : all;
+	for (bool changed = true; changed;) {
+		changed = false;
+		for (uint32_t a : order) {
+			if (a == entry)
+				continue;
+			std::set<uint32_t> d = all;
+			for (uint32_t p : pred[a]) {
+				std::set<uint32_t> x;
+				std::set_intersection(d.begin(), d.end(), dom[p].begin(), dom[p].end(),
+					std::inserter(x, x.begin()));
+				d = x;
+			}
+			d.insert(a);
+			if (d != dom[a]) {
+				dom[a] = d;
+				changed = true;
+			}
+		}
+	}
+
+	std::map<uint32_t, Loop> byhead;
+	for (auto [from, to] : retreating) {
+		if (!dom[from].count(to)) {
+			char buf[64];
+			std::snprintf(buf, sizeof buf, "0x%x -> 0x%x", from, to);
+			g.irreducible.push_back(buf);
+			continue;
+		}
+		Loop &l = byhead[to];
+		l.head = to;
+		l.latches.push_back(from);
+		l.body.insert(to);
+		std::vector<uint32_t> work{from};
+		while (!work.empty()) {
+			uint32_t a = work.back();
+			work.pop_back();
+			if (l.body.insert(a).second)
+				for (uint32_t p : pred[a])
+					work.push_back(p);
+		}
+	}
+	for (auto &[h, l] : byhead)
+		g.loops.push_back(l);
+	std::sort(g.loops.begin(), g.loops.end(),
+		[](const Loop &a, const Loop &b) { return a.body.size() < b.body.size(); });
+	return g;
+}
+
+std::string
+describe_loops(const Cfg &g)
+{
+	std::string out;
+	char buf[128];
+	for (const Loop &l : g.loops) {
+		std::string loads;
+		unsigned n = 0;
+		for (uint32_t a : l.body) {
+			const Insn *in = g.insn.at(a);
+			if (in->form && in->form->kind == Kind::Load && std::string(in->form->name).rfind("lbz", 0) == 0) {
+				std::snprintf(buf, sizeof buf, "%s0x%x", n ? ", " : "", a);
+				loads += buf;
+				n++;
+			}
+		}
+		std::snprintf(buf, sizeof buf, "loop 0x%x: %zu instructions, %u byte loads", l.head, l.body.size(), n);
+		out += buf;
+		out += n ? " (" + loads + ")\n" : "\n";
+	}
+	for (const std::string &e : g.irreducible)
+		out += "irreducible: " + e + "\n";
+	return out;
+}

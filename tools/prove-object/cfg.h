@@ -1,0 +1,33 @@
+// The control-flow graph of the routine and the loops in it.
+#ifndef PROVE_OBJECT_CFG_H
+#define PROVE_OBJECT_CFG_H
+
+#include "decode.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct Loop {
+	uint32_t head;
+	std::set<uint32_t> body; // the head included
+	std::vector<uint32_t> latches; // sources of the edges back to the head
+};
+
+struct Cfg {
+	uint32_t entry, end; // the routine is [entry, end)
+	std::map<uint32_t, const Insn *> insn;
+	std::map<uint32_t, std::vector<uint32_t>> succ; // known targets, inside or outside
+	std::vector<Loop> loops; // innermost first
+	std::vector<std::string> irreducible; // edges into a cycle that bypass its head
+	bool inside(uint32_t a) const { return a >= entry && a < end && !(a & 3); }
+	const Loop *loop_at(uint32_t head) const;
+};
+
+Cfg build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end);
+
+// "loop 0xHEAD: N instructions, M byte loads (0x.., ..)" per loop.
+std::string describe_loops(const Cfg &);
+
+#endif

@@ -1,0 +1,25 @@
+// Instructions of the routine, decoded by capstone and matched to the forms
+// the prover knows.
+#ifndef PROVE_OBJECT_DECODE_H
+#define PROVE_OBJECT_DECODE_H
+
+#include "semantics.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Insn {
+	uint32_t addr;
+	uint32_t word;
+	const Form *form; // null: capstone or the form table does not know it
+	std::string text; // capstone's rendering, for messages
+};
+
+// One instruction per 4 bytes of CODE, the first at address BASE.
+std::vector<Insn> decode(const std::vector<uint8_t> &code, uint32_t base);
+
+// One word on its own, as the comparison with the target needs it.
+Insn decode_word(uint32_t word, uint32_t addr);
+
+#endif

@@ -1,0 +1,122 @@
+// prove-object: proves, for every input, that the machine code of
+// pelkns_strnlen in a relocatable PowerPC object keeps the routine's
+// contract.  See usage() for its other modes.
+#include "cfg.h"
+#include "compare.h"
+#include "decode.h"
+#include "elf.h"
+#include "patch.h"
+#include "prove.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const char SYMBOL[] = "pelkns_strnlen";
+
+int
+usage()
+{
+	std::cerr << "usage: prove-object --trusted FORMS OBJECT     prove the routine\n"
+		     "       prove-object --loops OBJECT              its loops and the byte loads in each\n"
+		     "       prove-object --samples N SEED            random states for the target runner\n"
+		     "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
+		     "       prove-object --patch KIND OBJECT OUT     a copy with one instruction changed\n";
+	return 2;
+}
+
+struct Loaded {
+	Routine r;
+	std::vector<Insn> code;
+	Cfg g;
+};
+
+Loaded
+load(const std::string &path)
+{
+	Loaded l;
+	l.r = read_routine(path, SYMBOL);
+	l.code = decode(l.r.code, l.r.addr);
+	l.g = build_cfg(l.code, l.r.addr, l.r.addr + uint32_t(l.r.code.size()));
+	return l;
+}
+
+int
+run_proof(const std::string &trusted_path, const std::string &path)
+{
+	std::set<std::string> trusted;
+	std::ifstream t(trusted_path);
+	for (std::string f; t >> f;)
+		trusted.insert(f);
+	if (trusted.empty())
+		std::cout << "note: no form is trusted (" << trusted_path << " is missing or empty)\n";
+	auto t0 = std::chrono::steady_clock::now();
+	Loaded l = load(path);
+	Proof p = prove(l.r, l.code, l.g, trusted);
+	double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	for (const std::string &inv : p.invariants)
+		std::cout << "invariant: " << inv << '\n';
+	for (const std::string &name : PROPERTIES) {
+		const Failure *f = nullptr;
+		for (const Failure &x : p.failures)
+			if (x.property == name)
+				f = &x;
+		if (!f) {
+			std::cout << "pass " << name << '\n';
+			continue;
+		}
+		std::cout << "fail " << name << ": " << f->why << '\n';
+		if (!f->counterexample.empty())
+			std::cout << f->counterexample << '\n';
+	}
+	char sum[160];
+	std::snprintf(sum, sizeof sum, "%zu instructions, %u returning paths, %u loop summaries, %u solver queries, %.2f s",
+		l.code.size(), p.paths, p.loops, p.queries, secs);
+	if (p.failures.empty()) {
+		std::cout << "proved " << SYMBOL << " in " << path << ": " << sum << '\n';
+		return 0;
+	}
+	std::cout << "not proved: " << p.failures.size() << " properties fail; " << sum << '\n';
+	return 1;
+}
+
+} // namespace
+
+int
+main(int argc, char **argv)
+{
+	std::string mode = argc > 1 ? argv[1] : "";
+	try {
+		if (mode == "--trusted" && argc == 4)
+			return run_proof(argv[2], argv[3]);
+		if (mode == "--loops" && argc == 3) {
+			Loaded l = load(argv[2]);
+			std::cout << describe_loops(l.g);
+			return 0;
+		}
+		if (mode == "--samples" && argc == 4) {
+			print_samples(unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])), std::cout);
+			return 0;
+		}
+		if (mode == "--compare" && argc == 4)
+			return compare(argv[2], argv[3], std::cout);
+		if (mode == "--patch" && argc == 5) {
+			std::string err = patch_object(argv[2], argv[3], argv[4]);
+			if (!err.empty()) {
+				std::cerr << "prove-object: " << err << '\n';
+				return 2;
+			}
+			return 0;
+		}
+	} catch (const std::exception &e) {
+		std::cerr << "prove-object: " << e.what() << '\n';
+		return 2;
+	}
+	return usage();
+}

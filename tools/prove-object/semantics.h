@@ -1,0 +1,76 @@
+// The machine state, the instruction forms the prover knows, and what each
+// one does, as z3 terms.  The same terms serve the proof (symbolic state)
+// and the comparison with the target (every input a numeral).
+#ifndef PROVE_OBJECT_SEMANTICS_H
+#define PROVE_OBJECT_SEMANTICS_H
+
+#include <z3++.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+// Indices into State::v.  CR is kept as its eight 4-bit fields so that a
+// loop that sets CR0 still leaves CR2-CR4 recognisably untouched.
+enum Var : unsigned {
+	R0 = 0,
+	CR0 = 32,
+	XER = 40,
+	CTR,
+	LR,
+	NLOADS, // bytes loaded so far: not machine state, the proof's count
+	NVARS
+};
+std::string var_name(unsigned v);
+
+struct State {
+	std::vector<z3::expr> v;
+	z3::expr &r(unsigned i) { return v[R0 + i]; }
+	z3::expr cr() const; // the 32-bit CR assembled from its fields
+	void set_cr(const z3::expr &cr32);
+};
+
+// A state whose every part is a fresh constant named PREFIX + part.
+State fresh_state(z3::context &c, const std::string &prefix);
+
+// What the instruction needs from its surroundings: memory.
+struct Memory {
+	virtual ~Memory() = default;
+	// A big-endian load of WIDTH bytes (1, 2 or 4) from ADDR; the memory may
+	// record, check or refuse it.
+	virtual z3::expr load(State &st, const z3::expr &addr, unsigned width) = 0;
+};
+
+// Where control may go after one instruction: to TARGET when COND holds.
+// The conditions of one instruction exclude each other and cover all cases.
+struct Next {
+	z3::expr cond;
+	z3::expr target;
+};
+
+enum class Kind { Plain, Load, Store, Branch, Call, MoveToSpr };
+
+struct Form {
+	const char *name;
+	std::vector<std::string> cs_ids; // capstone's names for it
+	uint32_t mask, match;         // the fixed bits of its encoding
+	bool (*valid)(uint32_t word); // operand combinations the form excludes
+	Kind kind;
+	// What it does at PC; null for forms known only to be refused (stores).
+	std::vector<Next> (*run)(z3::context &, uint32_t word, uint32_t pc, State &, Memory &);
+	// A random word of the form, and the state it needs (load addresses in
+	// the sample data window, branch targets in the code window).
+	uint32_t (*sample)(std::mt19937 &, uint32_t regs[36]);
+};
+
+const std::vector<Form> &forms();
+const Form *form_named(const std::string &name);
+
+// The windows the target runner maps for the comparison.
+constexpr uint32_t SAMPLE_PC = 0x20008000;
+constexpr uint32_t CODE_WINDOW = 0x20000000, CODE_WINDOW_END = 0x20010000;
+constexpr uint32_t DATA_WINDOW = 0x30000000, DATA_WINDOW_END = 0x30010000;
+inline uint8_t sample_byte(uint32_t a) { return ((a - DATA_WINDOW) * 131 + 17) & 0xff; }
+
+#endif
