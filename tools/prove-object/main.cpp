@@ -67,8 +67,10 @@ run_proof(const std::string &trusted_path, const std::string &path)
 		for (const Failure &x : p.failures)
 			if (x.property == name)
 				f = &x;
+		// A path stops at its first failure, so while one property fails
+		// the others are not proved, only not seen to fail.
 		if (!f) {
-			std::cout << "pass " << name << '\n';
+			std::cout << (p.failures.empty() ? "pass " : "open ") << name << '\n';
 			continue;
 		}
 		std::cout << "fail " << name << ": " << f->why << '\n';
