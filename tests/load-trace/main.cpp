@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "insn.h"
-#include "program.h"
+#include "elf.h"
 #include "qemu_log.h"
+#include "step.h"
 #include "trace.h"
 
 namespace {
@@ -79,8 +79,6 @@ std::string loads_wrong(const Call &c, const Made &m)
 			continue;
 		if (!a.insn.byte_load)
 			return "load " + std::to_string(k + 1) + " is " + a.insn.text + ", not a byte load";
-		if (!a.insn.address_known)
-			return "load " + std::to_string(k + 1) + " has no address";
 		uint32_t at = a.insn.address - m.s;
 		std::string load = "load " + std::to_string(k + 1) + " reads " + offset(a.insn.address, m.s);
 		if (at < k)
@@ -105,7 +103,7 @@ std::string stores(const Call &c, const Made &)
 			continue;
 		char at[16];
 		std::snprintf(at, sizeof at, "%#" PRIx32, a.insn.address);
-		return a.insn.text + (a.insn.address_known ? std::string(" at ") + at : "");
+		return a.insn.text + " at " + at;
 	}
 	return "";
 }
@@ -135,12 +133,11 @@ bool report(const char *name, const std::vector<Call> &calls, const std::vector<
 
 int check(const std::string &prog, const std::string &calls_path, const std::string &trace_path)
 {
-	Program program(prog);
-	Symbol routine = program.function(kRoutine);
+	Routine routine = read_routine(prog, kRoutine, ObjectType::Executable);
 	std::vector<Made> made = read_calls(calls_path);
-	Decoder decoder;
+	Stepper stepper(routine);
 	QemuLog log(trace_path);
-	Trace t = cut(log, program, decoder, routine);
+	Trace t = cut(log, stepper, routine.addr);
 
 	std::string why;
 	if (made.empty())
@@ -156,7 +153,7 @@ int check(const std::string &prog, const std::string &calls_path, const std::str
 		why = b;
 	}
 	for (size_t i = 0; why.empty() && i < made.size(); i++) {
-		const State &e = t.calls[i].entry;
+		const Regs &e = t.calls[i].entry;
 		if (e.gpr[3] != made[i].s || e.gpr[4] != made[i].maxlen) {
 			char b[96];
 			std::snprintf(b, sizeof b, "call %zu came with s %#" PRIx32 ", maxlen %#" PRIx32, i + 1,
@@ -192,8 +189,8 @@ int main(int argc, char **argv)
 	std::vector<std::string> a(argv + 1, argv + argc);
 	try {
 		if (a.size() == 2 && a[0] == "range") {
-			Symbol r = Program(a[1]).function(kRoutine);
-			std::printf("0x%08" PRIx32 "+0x%" PRIx32 "\n", r.addr, r.size);
+			Routine r = read_routine(a[1], kRoutine, ObjectType::Executable);
+			std::printf("0x%08" PRIx32 "+0x%zx\n", r.addr, r.code.size());
 			return 0;
 		}
 		if (a.size() == 4 && a[0] == "check")

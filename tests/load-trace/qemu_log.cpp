@@ -57,7 +57,7 @@ bool QemuLog::read()
 	return true;
 }
 
-bool QemuLog::next(State &s)
+bool QemuLog::next(Regs &s)
 {
 	while (!pending_) {
 		if (!read())

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-struct State {
+struct Regs {
 	uint32_t pc = 0;
 	uint32_t lr = 0, ctr = 0, xer = 0, cr = 0;
 	uint32_t gpr[32] = {};
@@ -20,7 +20,7 @@ public:
 
 	// The next record; false at the end.  Throws on a record that lacks
 	// a register, naming its line.
-	bool next(State &s);
+	bool next(Regs &s);
 
 private:
 	std::ifstream in_;

@@ -14,7 +14,7 @@ std::string hex(uint32_t v)
 // What the ABI has the callee give back as it found it: r1, r2, r13-r31 and
 // CR fields 2-4.  The return itself changes none of them, so the state
 // logged just before it is the state the caller sees.
-std::string clobbered(const State &entry, const State &last)
+std::string clobbered(const Regs &entry, const Regs &last)
 {
 	std::string what;
 	for (unsigned r = 1; r < 32; r++) {
@@ -30,21 +30,32 @@ std::string clobbered(const State &entry, const State &last)
 
 }  // namespace
 
-Trace cut(QemuLog &log, const Program &program, const Decoder &decoder, Symbol routine)
+Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 {
 	Trace t;
 	Call *call = nullptr;
 	uint32_t expected = 0;
-	State s, last;
+	bool lost = false;   // the call ran a word that cannot be followed
+	Regs s, last;
 	bool have = log.next(s);
 	while (have) {
+		// The rest of a lost call, up to the next entry, is its own and
+		// not "outside": its failure then names the word that lost it.
+		if (call && lost) {
+			if (s.pc != entry) {
+				have = log.next(s);
+				continue;
+			}
+			call = nullptr;
+			lost = false;
+		}
 		if (call && s.pc != expected) {
 			call->escape = "stopped at " + hex(last.pc) + ", by a fault or a jump out of sight, "
 			    "and the trace goes on at " + hex(s.pc);
 			call = nullptr;
 		}
 		if (!call) {
-			if (s.pc != routine.addr) {
+			if (s.pc != entry) {
 				if (t.outside++ == 0)
 					t.first_outside = s.pc;
 				have = log.next(s);
@@ -54,22 +65,18 @@ Trace cut(QemuLog &log, const Program &program, const Decoder &decoder, Symbol r
 			call = &t.calls.back();
 			call->entry = s;
 		}
-		uint32_t word;
-		Effect e;
-		if (!program.word(s.pc, word)) {
-			call->escape = "ran at " + hex(s.pc) + ", where the program has no code";
-			call = nullptr;
-			have = log.next(s);
-			continue;
-		}
-		e = decoder.step(word, s);
+		Effect e = routine.step(s);
 		if (e.memory)
 			call->accesses.push_back({s.pc, e});
 		last = s;
 		have = log.next(s);
 		// A branch and link within the routine, as position-independent
 		// code takes its own address, leaves nothing unseen.
-		if (!e.decoded || e.system || (e.links && !routine.contains(e.next))) {
+		if (!e.known) {
+			call->escape = "ran " + e.text + " at " + hex(last.pc) +
+			    ", a word the decoder does not know or cannot follow";
+			lost = true;
+		} else if (e.links && !routine.contains(e.next)) {
 			call->escape = "ran " + e.text + " at " + hex(last.pc);
 			call = nullptr;
 		} else if (routine.contains(e.next)) {
@@ -84,7 +91,7 @@ Trace cut(QemuLog &log, const Program &program, const Decoder &decoder, Symbol r
 			call = nullptr;
 		}
 	}
-	if (call)
+	if (call && !lost)
 		call->escape = "the trace ends inside it, after " + hex(last.pc);
 	return t;
 }

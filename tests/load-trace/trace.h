@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "insn.h"
-#include "program.h"
 #include "qemu_log.h"
+#include "step.h"
 
 struct Access {
 	uint32_t pc;
@@ -16,7 +15,7 @@ struct Access {
 };
 
 struct Call {
-	State entry;
+	Regs entry;
 	std::vector<Access> accesses;   // loads and stores, in the order made
 	bool returned = false;          // came back to the caller's LR
 	std::string escape;             // how it ended otherwise
@@ -29,6 +28,6 @@ struct Trace {
 	uint32_t first_outside = 0;
 };
 
-// Reads the whole log.  Every call must begin at the routine's entry;
+// Reads the whole log.  Every call must begin at the routine's ENTRY;
 // within one, each instruction must follow from the one before.
-Trace cut(QemuLog &log, const Program &program, const Decoder &decoder, Symbol routine);
+Trace cut(QemuLog &log, Stepper &routine, uint32_t entry);

@@ -41,7 +41,7 @@ Loaded
 load(const std::string &path)
 {
 	Loaded l;
-	l.r = read_routine(path, SYMBOL);
+	l.r = read_routine(path, SYMBOL, ObjectType::Relocatable);
 	l.code = decode(l.r.code, l.r.addr);
 	l.g = build_cfg(l.code, l.r.addr, l.r.addr + uint32_t(l.r.code.size()));
 	return l;

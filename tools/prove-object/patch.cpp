@@ -39,7 +39,7 @@ changed(const std::string &kind, const Insn &in)
 std::string
 patch_object(const std::string &kind, const std::string &in, const std::string &out)
 {
-	Routine r = read_routine(in, "pelkns_strnlen");
+	Routine r = read_routine(in, "pelkns_strnlen", ObjectType::Relocatable);
 	std::vector<Insn> code = decode(r.code, r.addr);
 	Cfg g = build_cfg(code, r.addr, r.addr + uint32_t(r.code.size()));
 	if (g.loops.empty())

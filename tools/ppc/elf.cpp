@@ -35,15 +35,17 @@ struct File {
 } // namespace
 
 Routine
-read_routine(const std::string &path, const std::string &symbol)
+read_routine(const std::string &path, const std::string &symbol, ObjectType type)
 {
 	File f(path);
 	GElf_Ehdr eh;
 	if (elf_kind(f.elf) != ELF_K_ELF || !gelf_getehdr(f.elf, &eh))
 		throw std::runtime_error(path + ": not an ELF object");
+	bool rel = type == ObjectType::Relocatable;
 	if (eh.e_ident[EI_CLASS] != ELFCLASS32 || eh.e_ident[EI_DATA] != ELFDATA2MSB ||
-	    eh.e_machine != EM_PPC || eh.e_type != ET_REL)
-		throw std::runtime_error(path + ": not a relocatable 32-bit big-endian PowerPC object");
+	    eh.e_machine != EM_PPC || eh.e_type != (rel ? ET_REL : ET_EXEC))
+		throw std::runtime_error(path + ": not a " + (rel ? "relocatable object" : "executable") +
+		    " for 32-bit big-endian PowerPC");
 
 	Routine r;
 	r.name = symbol;
@@ -76,15 +78,17 @@ read_routine(const std::string &path, const std::string &symbol)
 	Elf_Scn *code = elf_getscn(f.elf, section);
 	GElf_Shdr csh;
 	gelf_getshdr(code, &csh);
-	if (csh.sh_type != SHT_PROGBITS || !(csh.sh_flags & SHF_EXECINSTR) ||
-	    uint64_t(r.addr) + r.code.size() > csh.sh_size)
+	// A relocatable section lies at 0; a linked one at its address.
+	uint64_t at = uint64_t(r.addr) - csh.sh_addr;
+	if (csh.sh_type != SHT_PROGBITS || !(csh.sh_flags & SHF_EXECINSTR) || r.addr < csh.sh_addr ||
+	    at + r.code.size() > csh.sh_size)
 		throw std::runtime_error(path + ": " + symbol + " does not lie in a code section");
 	Elf_Data *cd = elf_getdata(code, nullptr);
 	if (!cd || cd->d_size < csh.sh_size)
 		throw std::runtime_error(path + ": cannot read the code section");
 	const uint8_t *bytes = static_cast<const uint8_t *>(cd->d_buf);
-	r.code.assign(bytes + r.addr, bytes + r.addr + r.code.size());
-	r.file_offset = csh.sh_offset + r.addr;
+	r.code.assign(bytes + at, bytes + at + r.code.size());
+	r.file_offset = csh.sh_offset + at;
 	if (r.code.empty() || r.code.size() % 4)
 		throw std::runtime_error(path + ": " + symbol + " has size " + std::to_string(r.code.size()));
 

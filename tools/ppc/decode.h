@@ -1,7 +1,7 @@
 // Instructions of the routine, decoded by capstone and matched to the forms
 // the prover knows.
-#ifndef PROVE_OBJECT_DECODE_H
-#define PROVE_OBJECT_DECODE_H
+#ifndef PPC_DECODE_H
+#define PPC_DECODE_H
 
 #include "semantics.h"
 

@@ -311,17 +311,23 @@ template <int Xo> uint32_t gen_xo(std::mt19937 &g, uint32_t[36])
 }
 bool rb_zero(uint32_t w) { return opRB(w) == 0; }
 
+expr
+ea(z3::context &c, uint32_t w, State &st, bool indexed)
+{
+	return (ra_or_zero(c, st, w) + (indexed ? st.r(opRB(w)) : num(c, opSI(w)))).simplify();
+}
+
 // Loads: D-form (disp) or X-form (index), with or without update.
 template <unsigned Width, bool Indexed, bool Update>
 std::vector<Next>
 run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &mem)
 {
-	expr base = Update ? st.r(opRA(w)) : ra_or_zero(c, st, w);
-	expr ea = (base + (Indexed ? st.r(opRB(w)) : num(c, opSI(w)))).simplify();
-	expr value = mem.load(st, ea, Width);
+	// An update form with rA = 0 is no valid word, so rA is its base.
+	expr addr = ea(c, w, st, Indexed);
+	expr value = mem.load(st, addr, Width);
 	st.r(opRT(w)) = z3::zext(value, 32 - 8 * Width).simplify();
 	if (Update)
-		st.r(opRA(w)) = ea;
+		st.r(opRA(w)) = addr;
 	return fall(c, pc);
 }
 template <unsigned Op, bool Update>
@@ -419,13 +425,30 @@ run_b(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 uint32_t gen_b(std::mt19937 &g, uint32_t[36]) { return 18u << 26 | (disp(g) & 0x03fffffc); }
 uint32_t gen_bl(std::mt19937 &g, uint32_t[36]) { return gen_b(g, nullptr) | 1; }
 
+// bcl links whether or not it branches: position-independent code takes
+// its own address with it.
 std::vector<Next>
 run_bc(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 {
 	expr cond = branch_cond(c, w, st);
+	if (w & 1)
+		st.v[LR] = num(c, pc + 4);
 	return branch_to(c, cond, num(c, pc + opBD(w)), pc);
 }
 uint32_t gen_bc(std::mt19937 &g, uint32_t[36]) { return 16u << 26 | bo_any(g) << 21 | reg(g) << 16 | (disp(g) & 0xfffc); }
+uint32_t gen_bcl(std::mt19937 &g, uint32_t regs[36]) { return gen_bc(g, regs) | 1; }
+
+// mtcrf: the CR fields that FXM names, from the same bits of rS.
+std::vector<Next>
+run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+{
+	expr s = st.r(opRT(w));
+	for (unsigned i = 0; i < 8; i++)
+		if (w >> (19 - i) & 1)
+			st.v[CR0 + i] = s.extract(31 - 4 * i, 28 - 4 * i).simplify();
+	return fall(c, pc);
+}
+uint32_t gen_mtcrf(std::mt19937 &g, uint32_t[36]) { return 31u << 26 | reg(g) << 21 | (g() & 0xff) << 12 | 144 << 1; }
 
 // The target register, word-aligned, read before CTR counts down.
 std::vector<Next>
@@ -518,6 +541,7 @@ make_forms()
 		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_crlogic<417>},
 		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_crlogic<193>},
 		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_mcrf},
+		{"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain, run_mtcrf, gen_mtcrf},
 		{"b", {"b"}, 0xfc000003, 0x48000000, always, K::Branch, run_b, gen_b},
 		{"bl", {"bl"}, 0xfc000003, 0x48000001, always, K::Call, run_b, gen_bl},
 		{"bc", {"bc", "bdnz", "bdnzf", "bdnzt", "bdz", "bdzf", "bdzt"}, 0xfc000003, 0x40000000, bo_ok,
@@ -525,9 +549,9 @@ make_forms()
 		{"bclr", {"bclr", "bdnzlr", "bdnztlr", "bdzflr", "bdzlr", "bdztlr", "blr", "bdnzflr"}, XL,
 			0x4c000020, bo_ok, K::Branch, run_bclr, gen_bclr},
 		{"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcctr, gen_bcctr},
-		// Known only to be refused: calls that link, and every store.
 		{"bcl", {"bcl", "bdnzfl", "bdnzl", "bdnztl", "bdzfl", "bdzl", "bdztl"}, 0xfc000003, 0x40000001,
-			always, K::Call, nullptr, nullptr},
+			bo_ok, K::Call, run_bc, gen_bcl},
+		// Known only to be refused: calls to a register, and every store.
 		{"bclrl", {"bclrl", "bdnzflrl", "bdnzlrl", "bdnztlrl", "bdzflrl", "bdzlrl", "bdztlrl", "blrl"}, XL,
 			0x4c000021, always, K::Call, nullptr, nullptr},
 		{"bcctrl", {"bcctrl", "bctrl"}, XL, 0x4c000421, always, K::Call, nullptr, nullptr},
@@ -554,6 +578,12 @@ forms()
 {
 	static const std::vector<Form> all = make_forms();
 	return all;
+}
+
+expr
+effective_address(z3::context &c, uint32_t word, State &st)
+{
+	return ea(c, word, st, word >> 26 == 31);
 }
 
 const Form *

@@ -8,6 +8,7 @@
 #include <capstone/capstone.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -34,7 +35,9 @@ capstone()
 Insn
 decode_word(uint32_t word, uint32_t addr)
 {
-	Insn in{addr, word, nullptr, ".long " + std::to_string(word)};
+	char hex[20];
+	std::snprintf(hex, sizeof hex, ".long 0x%08x", unsigned(word));
+	Insn in{addr, word, nullptr, hex};
 	const uint8_t bytes[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
 	cs_insn *ci = nullptr;
 	if (cs_disasm(capstone().h, bytes, 4, addr, 1, &ci) != 1)

@@ -1,8 +1,8 @@
 // The machine state, the instruction forms the prover knows, and what each
 // one does, as z3 terms.  The same terms serve the proof (symbolic state)
 // and the comparison with the target (every input a numeral).
-#ifndef PROVE_OBJECT_SEMANTICS_H
-#define PROVE_OBJECT_SEMANTICS_H
+#ifndef PPC_SEMANTICS_H
+#define PPC_SEMANTICS_H
 
 #include <z3++.h>
 
@@ -66,6 +66,11 @@ struct Form {
 
 const std::vector<Form> &forms();
 const Form *form_named(const std::string &name);
+
+// The address a load or store form reaches from ST: rA, or 0 for r0, plus
+// its displacement (D-form) or rB (X-form).  Stores have no run; this is
+// what is known of them.
+z3::expr effective_address(z3::context &, uint32_t word, State &);
 
 // The windows the target runner maps for the comparison.
 constexpr uint32_t SAMPLE_PC = 0x20008000;

@@ -1,0 +1,54 @@
+// What one instruction of the routine did, as far as the load check cares,
+// worked out by the prover's own decoder and semantics (tools/ppc) from the
+// registers qemu logged before it: the trace and the proof read every word
+// the same way, and a word that one of them does not know fails both.
+#pragma once
+
+#include <z3++.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decode.h"
+#include "elf.h"
+#include "qemu_log.h"
+#include "semantics.h"
+
+struct Effect {
+	std::string text;       // as capstone prints it, for messages
+	bool known = false;     // a form the decoder knows and can follow
+	bool memory = false;    // loads or stores
+	bool store = false;
+	bool byte_load = false;
+	uint32_t address = 0;   // the effective address of the access
+	bool links = false;     // a branch that sets LR: a call
+	uint32_t next = 0;      // where execution goes after it
+};
+
+class Stepper {
+public:
+	explicit Stepper(const Routine &routine);
+
+	bool contains(uint32_t pc) const { return pc - addr_ < size_; }
+
+	// The routine's instruction at s.pc, run from the state s.
+	Effect step(const Regs &s);
+
+private:
+	// Each word's semantics, run once from a state of unknowns: where it
+	// may go and what it reaches, to be evaluated at each logged state.
+	struct Word {
+		Insn insn;
+		std::vector<Next> next;
+		std::vector<z3::expr> address;   // none, or the one access's
+		unsigned width = 0;              // of a load
+		std::vector<unsigned> reads;     // the parts of the state they use
+		z3::expr_vector unknowns;        // and those parts' unknowns
+	};
+	z3::context c_;
+	uint32_t addr_, size_;
+	std::vector<Word> code_;
+	static z3::expr at(const Word &w, z3::expr e, const z3::expr_vector &values);
+	static uint32_t number(const Word &w, const z3::expr &e, const z3::expr_vector &values);
+};
