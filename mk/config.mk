@@ -47,6 +47,13 @@ else
 $(error TOOLCHAIN is gcc or clang, not '$(TOOLCHAIN)')
 endif
 
+# A stamp of the settings a makefile names in SETTINGS, one NAME=value a
+# line, rewritten only when one of them changes: what depends on it is
+# rebuilt then, as after a change of source, and never half-written.
+settings = printf '%s\n' $(foreach v,$(SETTINGS),'$(v)=$($(v))')
+STAMP.settings = @mkdir -p $(@D) && $(settings) | cmp -s - $@ || \
+	{ $(settings) >$@.tmp && mv $@.tmp $@; }
+
 # OBJTOP is where clean deletes things, so it must be a directory of the
 # build's own: never the tree, a directory of the tree's, or one that holds
 # the tree.
