@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-extern "C" size_t pelkns_strnlen(const char *s, size_t maxlen);
+#include <pelk.h>
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "windows.h"
 
-constexpr uint32_t kPc = 0x20008000;
+namespace {
 
 struct State {
 	uint32_t r[32], cr, xer, ctr, lr;
@@ -63,7 +63,6 @@ std::vector<std::pair<std::string, State>> base_states()
 	return {{"mixed", mixed}, {"ones", ones}, {"zeros", zeros}};
 }
 
-uint32_t data_byte(uint32_t a) { return ((a - 0x30000000) * 131 + 17) & 0xff; }
 uint32_t mr(int d, int s) { return 0x7c000378 | s << 21 | d << 16 | s << 11; }
 
 void goes_to(Outcome &o, uint32_t nia) { o.nia = hex(nia); }
@@ -97,26 +96,26 @@ std::vector<Case> cases()
 		{"mflr", 0x7c6802a6, none, [](const State &b, Outcome &o) { o.after.r[3] = b.lr; }},
 		{"mtlr", 0x7c6803a6, none, [](const State &b, Outcome &o) { o.after.lr = b.r[3]; }},
 		{"lbz-data-window", 0x88640123, [](State &s) { s.r[4] = 0x30001000; },
-		    [](const State &, Outcome &o) { o.after.r[3] = data_byte(0x30001123); }},
+		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0x30001123); }},
 		{"lbz-last-byte-of-window", 0x886400ff, [](State &s) { s.r[4] = 0x3000ff00; },
-		    [](const State &, Outcome &o) { o.after.r[3] = data_byte(0x3000ffff); }},
+		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0x3000ffff); }},
 		{"lbzx-data-window", 0x7c6428ae, [](State &s) { s.r[4] = 0x30000000, s.r[5] = 0x7; },
-		    [](const State &, Outcome &o) { o.after.r[3] = data_byte(0x30000007); }},
+		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0x30000007); }},
 		{"lbz-past-window-faults", 0x88640000, [](State &s) { s.r[4] = 0x30010000; },
 		    faults("SIGSEGV")},
 		{"illegal-faults", 0x00000000, none, faults("SIGILL")},
 		{"trap-at-pc-faults", 0x7fe00008, none, faults("SIGTRAP")},
-		{"b-forward", 0x48000008, none, [](const State &, Outcome &o) { goes_to(o, kPc + 8); }},
+		{"b-forward", 0x48000008, none, [](const State &, Outcome &o) { goes_to(o, SAMPLE_PC + 8); }},
 		{"b-window-start", 0x4bff8000, none,
 		    [](const State &, Outcome &o) { goes_to(o, 0x20000000); }},
 		{"b-window-end", 0x48007ffc, none,
 		    [](const State &, Outcome &o) { goes_to(o, 0x2000fffc); }},
 		{"bl", 0x48000101, none, [](const State &, Outcome &o) {
-			 o.after.lr = kPc + 4;
-			 goes_to(o, kPc + 0x100);
+			 o.after.lr = SAMPLE_PC + 4;
+			 goes_to(o, SAMPLE_PC + 0x100);
 		 }},
 		{"b-out-of-window", 0x48100000, none,
-		    [](const State &, Outcome &o) { goes_to(o, kPc + 0x100000); }},
+		    [](const State &, Outcome &o) { goes_to(o, SAMPLE_PC + 0x100000); }},
 		{"blr", 0x4e800020, [](State &s) { s.lr = 0x2000abcf; },
 		    [](const State &, Outcome &o) { goes_to(o, 0x2000abcc); }},
 		{"bctr", 0x4e800420, [](State &s) { s.ctr = 0x20000004; },
@@ -125,12 +124,12 @@ std::vector<Case> cases()
 		    [](const State &, Outcome &o) { goes_to(o, 0x30000000); }},
 		{"bdnz", 0x42000008, none, [](const State &b, Outcome &o) {
 			 o.after.ctr = b.ctr - 1;
-			 goes_to(o, o.after.ctr ? kPc + 8 : kPc + 4);
+			 goes_to(o, o.after.ctr ? SAMPLE_PC + 8 : SAMPLE_PC + 4);
 		 }},
 		{"bdnz-from-1", 0x42000008, [](State &s) { s.ctr = 1; },
 		    [](const State &, Outcome &o) { o.after.ctr = 0; }},
 		{"b-self-skipped", 0x48000000, none, skipped("self")},
-		{"blr-self-skipped", 0x4e800020, [](State &s) { s.lr = kPc | 3; }, skipped("self")},
+		{"blr-self-skipped", 0x4e800020, [](State &s) { s.lr = SAMPLE_PC | 3; }, skipped("self")},
 		{"sc-skipped", 0x44000002, none, skipped("sc")},
 		{"vsx-skipped", 0xf3471a90, none, skipped("vsx")},
 		{"bctr-into-runner-skipped", 0x4e800420, [](State &s) { s.ctr = 0x10000100; },
@@ -165,7 +164,7 @@ std::vector<Line> lines()
 			Line l{c.name, state_name, c.insn, base, {}};
 			c.setup(l.before);
 			l.want.after = l.before;
-			l.want.nia = hex(kPc + 4);
+			l.want.nia = hex(SAMPLE_PC + 4);
 			c.effect(l.before, l.want);
 			if (l.want.nia.compare(0, 5, "fault") == 0 || l.want.nia.compare(0, 4, "skip") == 0)
 				l.want.after = l.before;   // nothing changes on a fault, nothing runs on a skip
@@ -195,6 +194,12 @@ std::string words(const State &s)
 	return t;
 }
 
+// The line the runner is given for L, and must echo at the head of its own.
+std::string input(const Line &l)
+{
+	return l.name + " " + hex(l.insn) + " " + hex(SAMPLE_PC) + words(l.before);
+}
+
 // Why the runner's line is not what the case predicts, or "".
 std::string judge(const Line &l, const std::string &got)
 {
@@ -204,10 +209,10 @@ std::string judge(const Line &l, const std::string &got)
 		f.push_back(w);
 	if (f.size() != 76)
 		return std::to_string(f.size()) + " fields, want 76: " + got;
-	std::string echo;
+	std::string echo = f[0];
 	for (size_t i = 1; i < 39; i++)
 		echo += " " + f[i];
-	if (f[0] != l.name || echo != " " + hex(l.insn) + " " + hex(kPc) + words(l.before))
+	if (echo != input(l))
 		return "the line does not echo its input: " + got;
 	std::vector<uint32_t> want = fields(l.want.after);
 	for (size_t i = 0; i < want.size(); i++) {
@@ -259,8 +264,7 @@ int main(int argc, char **argv)
 	std::string mode = argc > 1 ? argv[1] : "";
 	if (mode == "cases" && argc == 2) {
 		for (const Line &l : lines())
-			std::cout << l.name << " " << hex(l.insn) << " " << hex(kPc) << words(l.before)
-				  << "\n";
+			std::cout << input(l) << "\n";
 		return 0;
 	}
 	if (mode == "verify" && argc == 3)

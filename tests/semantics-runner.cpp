@@ -70,11 +70,12 @@
 #include <string>
 #include <vector>
 
+#include "windows.h"
+
 namespace {
 
-constexpr uint32_t kPc = 0x20008000;
-constexpr uint32_t kCode = 0x20000000, kCodeSize = 0x10000;
-constexpr uint32_t kData = 0x30000000, kDataSize = 0x10000;
+constexpr uint32_t kCodeSize = CODE_WINDOW_END - CODE_WINDOW;
+constexpr uint32_t kDataSize = DATA_WINDOW_END - DATA_WINDOW;
 constexpr uint32_t kAltStack = 0x2ff00000, kAltStackSize = 0x10000;
 constexpr uint32_t kTrap = 0x7fe00008;   // tw 31,0,0
 
@@ -113,7 +114,7 @@ extern "C" void semantics_handler(int sig, siginfo_t *, void *ctx)
 		g[PT_XER] = before.xer;
 		g[PT_CTR] = before.ctr;
 		g[PT_LNK] = before.lr;
-		g[PT_NIP] = kPc;
+		g[PT_NIP] = SAMPLE_PC;
 		phase = kRun;
 		return;
 	case kRun:
@@ -185,7 +186,7 @@ void find_own_code()
 	char perms[8];
 	char rest[512];
 	while (std::fscanf(f, "%lx-%lx %7s", &lo, &hi, perms) == 3) {
-		if (perms[2] == 'x' && lo != kCode)
+		if (perms[2] == 'x' && lo != CODE_WINDOW)
 			own_code.push_back({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - 1)});
 		if (!std::fgets(rest, sizeof rest, f))
 			break;
@@ -197,15 +198,15 @@ void setup()
 {
 	asm volatile("stw 2, %0\n\tstw 13, %1" : "=m"(semantics_r2), "=m"(semantics_r13));
 
-	uint32_t *code = static_cast<uint32_t *>(map_at(kCode, kCodeSize));
+	uint32_t *code = static_cast<uint32_t *>(map_at(CODE_WINDOW, kCodeSize));
 	for (uint32_t i = 0; i < kCodeSize / 4; i++)
 		code[i] = kTrap;
 	if (mprotect(code, kCodeSize, PROT_READ | PROT_EXEC) != 0)
 		die("mprotect");
 
-	unsigned char *data = static_cast<unsigned char *>(map_at(kData, kDataSize));
+	unsigned char *data = static_cast<unsigned char *>(map_at(DATA_WINDOW, kDataSize));
 	for (uint32_t a = 0; a < kDataSize; a++)
-		data[a] = static_cast<unsigned char>(a * 131 + 17);
+		data[a] = sample_byte(DATA_WINDOW + a);
 	if (mprotect(data, kDataSize, PROT_READ) != 0)
 		die("mprotect");
 
@@ -238,34 +239,33 @@ const char *refusal(uint32_t insn, const State &s)
 {
 	uint32_t op = insn >> 26, xo = insn >> 1 & 0x3ff;
 	bool absolute = insn & 2;
-	bool branch = true;
-	uint32_t target = 0;
+	uint32_t target;
 	if (op == 17)
 		return "sc";
 	if (op == 60)
 		return "vsx";
 	if (op == 18)
-		target = sign_extend(insn & 0x03fffffc, 26) + (absolute ? 0 : kPc);
+		target = sign_extend(insn & 0x03fffffc, 26) + (absolute ? 0 : SAMPLE_PC);
 	else if (op == 16)
-		target = sign_extend(insn & 0xfffc, 16) + (absolute ? 0 : kPc);
+		target = sign_extend(insn & 0xfffc, 16) + (absolute ? 0 : SAMPLE_PC);
 	else if (op == 19 && xo == 16)
 		target = s.lr & ~3u;
 	else if (op == 19 && xo == 528)
 		target = s.ctr & ~3u;
 	else
-		branch = false;
-	if (branch && target == kPc)
+		return nullptr;
+	if (target == SAMPLE_PC)
 		return "self";
 	for (const Range &r : own_code)
-		if (branch && target >= r.lo && target <= r.hi)
+		if (target >= r.lo && target <= r.hi)
 			return "target";
 	return nullptr;
 }
 
 void put_instruction(uint32_t insn)
 {
-	uint32_t *code = reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(kCode));
-	uint32_t *at = reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(kPc));
+	uint32_t *code = reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(CODE_WINDOW));
+	uint32_t *at = reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(SAMPLE_PC));
 	if (mprotect(code, kCodeSize, PROT_READ | PROT_WRITE) != 0)
 		die("mprotect");
 	*at = insn;
@@ -305,8 +305,8 @@ std::string run(State &out)
 	// either way the instruction ran once and went to NIP.  Nothing else
 	// runs, so a fault away from PC is a fetch; qemu gives its si_addr as
 	// 0, not NIP, so NIP alone tells.
-	bool landed = caught == SIGTRAP && nip != kPc && nip - kCode < kCodeSize;
-	bool fetch = caught == SIGSEGV && nip != kPc;
+	bool landed = caught == SIGTRAP && nip != SAMPLE_PC && nip - CODE_WINDOW < kCodeSize;
+	bool fetch = caught == SIGSEGV && nip != SAMPLE_PC;
 	char text[16];
 	if (landed || fetch) {
 		std::snprintf(text, sizeof text, "%08x", nip);
@@ -363,7 +363,7 @@ int main(int argc, char **)
 		for (int i = 0; i < 38; i++)
 			if (!parse_word(f[i + 1], w[i]))
 				bad_input(lineno, std::string("not 8 hex digits: ") + f[i + 1]);
-		if (w[1] != kPc)
+		if (w[1] != SAMPLE_PC)
 			bad_input(lineno, "PC must be 20008000");
 		uint32_t insn = w[0];
 		State s;
@@ -380,7 +380,7 @@ int main(int argc, char **)
 			nia = run(out);
 		}
 		char head[64];
-		std::snprintf(head, sizeof head, " %08x %08x", insn, kPc);
+		std::snprintf(head, sizeof head, " %08x %08x", insn, SAMPLE_PC);
 		std::string line = f[0];
 		line += head;
 		append_state(line, s);

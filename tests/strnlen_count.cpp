@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" size_t pelkns_strnlen(const char *s, size_t maxlen);
+#include <pelk.h>
 
 using Strnlen = size_t (*)(const char *, size_t);
 

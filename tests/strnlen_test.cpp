@@ -43,7 +43,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-extern "C" size_t pelkns_strnlen(const char *s, size_t maxlen);
+#include <pelk.h>
 
 namespace {
 
@@ -243,12 +243,14 @@ std::string check(const Case &c, Spot spot, FILE *calls = nullptr)
 	if (n > c.bytes.size() || n + 16 > arena.capacity())
 		return describe(c, spot) + ": the case has too few bytes, or too many";
 	const char *s = arena.lay(spot, c.bytes, n);
-	note_call(calls, s, c.maxlen, c.want, describe(c, spot));
+	// Only the traced run keeps a log, so only it pays for the description.
+	if (calls)
+		note_call(calls, s, c.maxlen, c.want, describe(c, spot));
 	Outcome o = call(s, c.maxlen);
 	arena.release();
 	if (o.strayed)
 		return describe(c, spot) + ": read a byte outside the " +
-		    std::to_string(readable(c)) + " it may read";
+		    std::to_string(n) + " it may read";
 	if (o.got != c.want)
 		return describe(c, spot) + ": returned " + std::to_string(o.got) +
 		    ", want " + std::to_string(c.want);

@@ -4,6 +4,6 @@
 PPC_DIR   = $(SRCTOP)/tools/ppc
 PPC_PARTS = elf decode semantics
 PPC_SRC   = $(PPC_PARTS:%=$(PPC_DIR)/%.cpp)
-PPC_HDR   = $(PPC_PARTS:%=$(PPC_DIR)/%.h)
+PPC_HDR   = $(PPC_PARTS:%=$(PPC_DIR)/%.h) $(PPC_DIR)/windows.h
 PPC_LIBS  = -lz3 -lcapstone -lelf
 PPC_NEEDS = /usr/include/z3++.h /usr/include/capstone/capstone.h /usr/include/gelf.h

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "windows.h"
+
 // Indices into State::v.  CR is kept as its eight 4-bit fields so that a
 // loop that sets CR0 still leaves CR2-CR4 recognisably untouched.
 enum Var : unsigned {
@@ -71,11 +73,5 @@ const Form *form_named(const std::string &name);
 // its displacement (D-form) or rB (X-form).  Stores have no run; this is
 // what is known of them.
 z3::expr effective_address(z3::context &, uint32_t word, State &);
-
-// The windows the target runner maps for the comparison.
-constexpr uint32_t SAMPLE_PC = 0x20008000;
-constexpr uint32_t CODE_WINDOW = 0x20000000, CODE_WINDOW_END = 0x20010000;
-constexpr uint32_t DATA_WINDOW = 0x30000000, DATA_WINDOW_END = 0x30010000;
-inline uint8_t sample_byte(uint32_t a) { return ((a - DATA_WINDOW) * 131 + 17) & 0xff; }
 
 #endif
