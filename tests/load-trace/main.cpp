@@ -36,8 +36,6 @@
 
 namespace {
 
-const char kRoutine[] = "pelkns_strnlen";
-
 struct Made {
 	uint32_t s, maxlen, want;
 	std::string what;
@@ -74,13 +72,13 @@ std::string offset(uint32_t at, uint32_t s)
 std::string loads_wrong(const Call &c, const Made &m)
 {
 	uint64_t want = m.readable(), k = 0;
-	for (const Access &a : c.accesses) {
-		if (a.insn.store)
+	for (const Effect &a : c.accesses) {
+		if (a.store)
 			continue;
-		if (!a.insn.byte_load)
-			return "load " + std::to_string(k + 1) + " is " + a.insn.text + ", not a byte load";
-		uint32_t at = a.insn.address - m.s;
-		std::string load = "load " + std::to_string(k + 1) + " reads " + offset(a.insn.address, m.s);
+		if (!a.byte_load)
+			return "load " + std::to_string(k + 1) + " is " + a.text + ", not a byte load";
+		uint32_t at = a.address - m.s;
+		std::string load = "load " + std::to_string(k + 1) + " reads " + offset(a.address, m.s);
 		if (at < k)
 			return load + " again";
 		if (k >= want)
@@ -98,12 +96,12 @@ std::string loads_wrong(const Call &c, const Made &m)
 
 std::string stores(const Call &c, const Made &)
 {
-	for (const Access &a : c.accesses) {
-		if (!a.insn.store)
+	for (const Effect &a : c.accesses) {
+		if (!a.store)
 			continue;
 		char at[16];
-		std::snprintf(at, sizeof at, "%#" PRIx32, a.insn.address);
-		return a.insn.text + " at " + at;
+		std::snprintf(at, sizeof at, "%#" PRIx32, a.address);
+		return a.text + " at " + at;
 	}
 	return "";
 }
@@ -133,7 +131,7 @@ bool report(const char *name, const std::vector<Call> &calls, const std::vector<
 
 int check(const std::string &prog, const std::string &calls_path, const std::string &trace_path)
 {
-	Routine routine = read_routine(prog, kRoutine, ObjectType::Executable);
+	Routine routine = read_routine(prog, ROUTINE, ObjectType::Executable);
 	std::vector<Made> made = read_calls(calls_path);
 	Stepper stepper(routine);
 	QemuLog log(trace_path);
@@ -189,7 +187,7 @@ int main(int argc, char **argv)
 	std::vector<std::string> a(argv + 1, argv + argc);
 	try {
 		if (a.size() == 2 && a[0] == "range") {
-			Routine r = read_routine(a[1], kRoutine, ObjectType::Executable);
+			Routine r = read_routine(a[1], ROUTINE, ObjectType::Executable);
 			std::printf("0x%08" PRIx32 "+0x%zx\n", r.addr, r.code.size());
 			return 0;
 		}

@@ -11,20 +11,19 @@ std::string hex(uint32_t v)
 	return b;
 }
 
-// What the ABI has the callee give back as it found it: r1, r2, r13-r31 and
-// CR fields 2-4.  The return itself changes none of them, so the state
-// logged just before it is the state the caller sees.
+// What the ABI has the callee give back as it found it (callee_saved,
+// CR_KEPT).  The return itself changes none of them, so the state logged
+// just before it is the state the caller sees.
 std::string clobbered(const Regs &entry, const Regs &last)
 {
 	std::string what;
-	for (unsigned r = 1; r < 32; r++) {
-		if ((r >= 3 && r <= 12) || entry.gpr[r] == last.gpr[r])
+	for (unsigned r = 0; r < 32; r++) {
+		if (!callee_saved(r) || entry.gpr[r] == last.gpr[r])
 			continue;
 		what += " r" + std::to_string(r) + " " + hex(entry.gpr[r]) + " -> " + hex(last.gpr[r]);
 	}
-	const uint32_t kept = 0x00fff000;
-	if ((entry.cr & kept) != (last.cr & kept))
-		what += " cr2-cr4 " + hex(entry.cr & kept) + " -> " + hex(last.cr & kept);
+	if ((entry.cr & CR_KEPT) != (last.cr & CR_KEPT))
+		what += " cr2-cr4 " + hex(entry.cr & CR_KEPT) + " -> " + hex(last.cr & CR_KEPT);
 	return what.empty() ? what : what.substr(1);
 }
 
@@ -67,7 +66,7 @@ Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 		}
 		Effect e = routine.step(s);
 		if (e.memory)
-			call->accesses.push_back({s.pc, e});
+			call->accesses.push_back(e);
 		last = s;
 		have = log.next(s);
 		// A branch and link within the routine, as position-independent

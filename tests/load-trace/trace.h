@@ -9,14 +9,9 @@
 #include "qemu_log.h"
 #include "step.h"
 
-struct Access {
-	uint32_t pc;
-	Effect insn;
-};
-
 struct Call {
 	Regs entry;
-	std::vector<Access> accesses;   // loads and stores, in the order made
+	std::vector<Effect> accesses;   // loads and stores, in the order made
 	bool returned = false;          // came back to the caller's LR
 	std::string escape;             // how it ended otherwise
 	std::string clobbered;          // the callee-saved registers it changed

@@ -48,7 +48,6 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 		    " for 32-bit big-endian PowerPC");
 
 	Routine r;
-	r.name = symbol;
 	size_t section = 0;
 	bool found = false;
 	for (Elf_Scn *scn = nullptr; (scn = elf_nextscn(f.elf, scn));) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 struct Routine {
-	std::string name;
 	// A relocatable object's routine at its offset in its section, as the
 	// proof places the section at 0; an executable's at its address.
 	uint32_t addr = 0;
@@ -16,6 +15,9 @@ struct Routine {
 	std::vector<uint32_t> relocations; // offsets in its section that a relocation patches
 	uint64_t file_offset = 0; // where its first byte lies in the file
 };
+
+// The routine every tool here reads: libpelk's exported strnlen.
+constexpr char ROUTINE[] = "pelkns_strnlen";
 
 enum class ObjectType { Relocatable, Executable };
 

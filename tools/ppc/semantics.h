@@ -26,6 +26,12 @@ enum Var : unsigned {
 };
 std::string var_name(unsigned v);
 
+// What the ABI has a callee give back as it found it: r1, r2, r13-r31, and
+// CR fields CR_KEPT_FIRST to CR_KEPT_LAST, bits CR_KEPT of the 32-bit CR.
+inline bool callee_saved(unsigned gpr) { return gpr == 1 || gpr == 2 || gpr >= 13; }
+constexpr unsigned CR_KEPT_FIRST = 2, CR_KEPT_LAST = 4;
+constexpr uint32_t CR_KEPT = 0x00fff000;
+
 struct State {
 	std::vector<z3::expr> v;
 	z3::expr &r(unsigned i) { return v[R0 + i]; }

@@ -122,7 +122,6 @@ build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end)
 		}
 		Loop &l = byhead[to];
 		l.head = to;
-		l.latches.push_back(from);
 		l.body.insert(to);
 		std::vector<uint32_t> work{from};
 		while (!work.empty()) {
@@ -163,4 +162,14 @@ describe_loops(const Cfg &g)
 	for (const std::string &e : g.irreducible)
 		out += "irreducible: " + e + "\n";
 	return out;
+}
+
+Loaded
+load_routine(const std::string &path)
+{
+	Loaded l;
+	l.r = read_routine(path, ROUTINE, ObjectType::Relocatable);
+	l.code = decode(l.r.code, l.r.addr);
+	l.g = build_cfg(l.code, l.r.addr, l.r.addr + uint32_t(l.r.code.size()));
+	return l;
 }

@@ -3,6 +3,7 @@
 #define PROVE_OBJECT_CFG_H
 
 #include "decode.h"
+#include "elf.h"
 
 #include <map>
 #include <set>
@@ -12,7 +13,6 @@
 struct Loop {
 	uint32_t head;
 	std::set<uint32_t> body; // the head included
-	std::vector<uint32_t> latches; // sources of the edges back to the head
 };
 
 struct Cfg {
@@ -29,5 +29,14 @@ Cfg build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end);
 
 // "loop 0xHEAD: N instructions, M byte loads (0x.., ..)" per loop.
 std::string describe_loops(const Cfg &);
+
+// The routine of the relocatable object at PATH: its bytes, decoded, and
+// their control-flow graph, whose instructions point into CODE.
+struct Loaded {
+	Routine r;
+	std::vector<Insn> code;
+	Cfg g;
+};
+Loaded load_routine(const std::string &path);
 
 #endif

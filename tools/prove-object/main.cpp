@@ -18,8 +18,6 @@
 
 namespace {
 
-const char SYMBOL[] = "pelkns_strnlen";
-
 int
 usage()
 {
@@ -29,22 +27,6 @@ usage()
 		     "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
 		     "       prove-object --patch KIND OBJECT OUT     a copy with one instruction changed\n";
 	return 2;
-}
-
-struct Loaded {
-	Routine r;
-	std::vector<Insn> code;
-	Cfg g;
-};
-
-Loaded
-load(const std::string &path)
-{
-	Loaded l;
-	l.r = read_routine(path, SYMBOL, ObjectType::Relocatable);
-	l.code = decode(l.r.code, l.r.addr);
-	l.g = build_cfg(l.code, l.r.addr, l.r.addr + uint32_t(l.r.code.size()));
-	return l;
 }
 
 int
@@ -57,7 +39,7 @@ run_proof(const std::string &trusted_path, const std::string &path)
 	if (trusted.empty())
 		std::cout << "note: no form is trusted (" << trusted_path << " is missing or empty)\n";
 	auto t0 = std::chrono::steady_clock::now();
-	Loaded l = load(path);
+	Loaded l = load_routine(path);
 	Proof p = prove(l.r, l.code, l.g, trusted);
 	double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 	for (const std::string &inv : p.invariants)
@@ -81,7 +63,7 @@ run_proof(const std::string &trusted_path, const std::string &path)
 	std::snprintf(sum, sizeof sum, "%zu instructions, %u returning paths, %u loop summaries, %u solver queries, %.2f s",
 		l.code.size(), p.paths, p.loops, p.queries, secs);
 	if (p.failures.empty()) {
-		std::cout << "proved " << SYMBOL << " in " << path << ": " << sum << '\n';
+		std::cout << "proved " << ROUTINE << " in " << path << ": " << sum << '\n';
 		return 0;
 	}
 	std::cout << "not proved: " << p.failures.size() << " properties fail; " << sum << '\n';
@@ -98,7 +80,7 @@ main(int argc, char **argv)
 		if (mode == "--trusted" && argc == 4)
 			return run_proof(argv[2], argv[3]);
 		if (mode == "--loops" && argc == 3) {
-			Loaded l = load(argv[2]);
+			Loaded l = load_routine(argv[2]);
 			std::cout << describe_loops(l.g);
 			return 0;
 		}

@@ -39,9 +39,9 @@ changed(const std::string &kind, const Insn &in)
 std::string
 patch_object(const std::string &kind, const std::string &in, const std::string &out)
 {
-	Routine r = read_routine(in, "pelkns_strnlen", ObjectType::Relocatable);
-	std::vector<Insn> code = decode(r.code, r.addr);
-	Cfg g = build_cfg(code, r.addr, r.addr + uint32_t(r.code.size()));
+	Loaded loaded = load_routine(in);
+	const Routine &r = loaded.r;
+	const Cfg &g = loaded.g;
 	if (g.loops.empty())
 		return in + ": no loop";
 	const Loop &l = g.loops.back(); // the outermost

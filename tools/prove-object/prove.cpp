@@ -257,14 +257,11 @@ Prover::returned(Path &p)
 		"r3 at the return from " + hex(p.addr) + " may differ from the contract's count");
 	obligation(p, st.v[NLOADS] == readable_length().extract(31, 0), "reads-up-to-count",
 		"the return from " + hex(p.addr) + " may come before every byte up to the count was read");
-	std::vector<unsigned> kept = {1, 2};
-	for (unsigned i = 13; i < 32; i++)
-		kept.push_back(i);
-	for (unsigned i : kept)
-		if (!obligation(p, st.r(i) == init.r(i), "abi-preserved",
+	for (unsigned i = 0; i < 32; i++)
+		if (callee_saved(i) && !obligation(p, st.r(i) == init.r(i), "abi-preserved",
 			    "r" + std::to_string(i) + " may differ at the return from " + hex(p.addr)))
 			break;
-	for (unsigned f = 2; f <= 4; f++)
+	for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
 		if (!obligation(p, st.v[CR0 + f] == init.v[CR0 + f], "abi-preserved",
 			    "cr" + std::to_string(f) + " may differ at the return from " + hex(p.addr)))
 			break;
@@ -305,18 +302,10 @@ Prover::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::ve
 				return;
 			}
 			const Insn &in = *g.insn.at(p.addr);
-			if (!in.form || !in.form->run) {
-				if (mode == Mode::Check && in.form && in.form->kind == Kind::Store)
-					obligation(p, c.bool_val(false), "no-stores", hex(p.addr) + ": " + in.text);
-				if (mode == Mode::Check && in.form && in.form->kind == Kind::Call)
-					obligation(p, c.bool_val(false), "no-calls", hex(p.addr) + ": " + in.text);
+			// Stores, calls and words of no known form end the path here;
+			// static_checks names every one of them.
+			if (!in.form || !in.form->run || in.form->kind == Kind::Call)
 				break;
-			}
-			if (in.form->kind == Kind::Call) {
-				if (mode == Mode::Check)
-					obligation(p, c.bool_val(false), "no-calls", hex(p.addr) + ": " + in.text);
-				break;
-			}
 			cur = &p;
 			std::vector<Next> next = in.form->run(c, in.word, in.addr, p.st, *this);
 			cur = nullptr;
