@@ -71,6 +71,8 @@ expr num(z3::context &c, uint32_t x) { return c.bv_val(x, 32); }
 expr bit(const expr &x, unsigned lsb) { return x.extract(lsb, lsb); }
 
 expr so(State &st) { return bit(st.v[XER], 31); }
+// CR bit B, in the architecture's numbering of CR bits.
+expr cr_bit(State &st, unsigned b) { return bit(st.v[CR0 + b / 4], 3 - b % 4); }
 
 void
 set_ca(State &st, const expr &carry) // carry: 1-bit
@@ -136,7 +138,7 @@ branch_cond(z3::context &c, uint32_t w, State &st)
 		ok = (bo & 2) ? zero : !zero;
 	}
 	if (!(bo & 16)) {
-		expr b = bit(st.v[CR0 + bi / 4], 3 - bi % 4) == c.bv_val(bo >> 3 & 1, 1);
+		expr b = cr_bit(st, bi) == c.bv_val(bo >> 3 & 1, 1);
 		ok = ok && b;
 	}
 	return ok.simplify();
@@ -374,8 +376,7 @@ run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 }
 template <unsigned Xo, unsigned Spr> uint32_t gen_spr(std::mt19937 &g, uint32_t[36]) { return xform(Xo, reg(g), Spr, 0, 0); }
 
-// CR logic: bit BT = BA op BB, in the architecture's numbering of CR bits.
-expr cr_bit(State &st, unsigned b) { return bit(st.v[CR0 + b / 4], 3 - b % 4); }
+// CR logic: bit BT = BA op BB.
 
 template <unsigned Xo>
 std::vector<Next>
@@ -450,18 +451,13 @@ run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 }
 uint32_t gen_mtcrf(std::mt19937 &g, uint32_t[36]) { return 31u << 26 | reg(g) << 21 | (g() & 0xff) << 12 | 144 << 1; }
 
-// The target register, word-aligned, read before CTR counts down.
+// The target register (LR or CTR), word-aligned, read before CTR counts
+// down.
+template <unsigned Reg>
 std::vector<Next>
-run_bclr(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_bcreg(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 {
-	expr target = (st.v[LR] & num(c, ~3u)).simplify();
-	expr cond = branch_cond(c, w, st);
-	return branch_to(c, cond, target, pc);
-}
-std::vector<Next>
-run_bcctr(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
-{
-	expr target = (st.v[CTR] & num(c, ~3u)).simplify();
+	expr target = (st.v[Reg] & num(c, ~3u)).simplify();
 	expr cond = branch_cond(c, w, st);
 	return branch_to(c, cond, target, pc);
 }
@@ -547,8 +543,8 @@ make_forms()
 		{"bc", {"bc", "bdnz", "bdnzf", "bdnzt", "bdz", "bdzf", "bdzt"}, 0xfc000003, 0x40000000, bo_ok,
 			K::Branch, run_bc, gen_bc},
 		{"bclr", {"bclr", "bdnzlr", "bdnztlr", "bdzflr", "bdzlr", "bdztlr", "blr", "bdnzflr"}, XL,
-			0x4c000020, bo_ok, K::Branch, run_bclr, gen_bclr},
-		{"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcctr, gen_bcctr},
+			0x4c000020, bo_ok, K::Branch, run_bcreg<LR>, gen_bclr},
+		{"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcreg<CTR>, gen_bcctr},
 		{"bcl", {"bcl", "bdnzfl", "bdnzl", "bdnztl", "bdzfl", "bdzl", "bdztl"}, 0xfc000003, 0x40000001,
 			bo_ok, K::Call, run_bc, gen_bcl},
 		// Known only to be refused: calls to a register, and every store.
