@@ -77,9 +77,12 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 	Elf_Scn *code = elf_getscn(f.elf, section);
 	GElf_Shdr csh;
 	gelf_getshdr(code, &csh);
-	// A relocatable section lies at 0; a linked one at its address.
-	uint64_t at = uint64_t(r.addr) - csh.sh_addr;
-	if (csh.sh_type != SHT_PROGBITS || !(csh.sh_flags & SHF_EXECINSTR) || r.addr < csh.sh_addr ||
+	// In a relocatable object st_value is the offset into the section,
+	// whatever sh_addr says; in a linked one it is the address.
+	uint64_t base = rel ? 0 : csh.sh_addr;
+	uint64_t at = uint64_t(r.addr) - base;
+	r.align = uint32_t(csh.sh_addralign ? csh.sh_addralign : 1);
+	if (csh.sh_type != SHT_PROGBITS || !(csh.sh_flags & SHF_EXECINSTR) || r.addr < base ||
 	    at + r.code.size() > csh.sh_size)
 		throw std::runtime_error(path + ": " + symbol + " does not lie in a code section");
 	Elf_Data *cd = elf_getdata(code, nullptr);

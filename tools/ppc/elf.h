@@ -8,9 +8,11 @@
 #include <vector>
 
 struct Routine {
-	// A relocatable object's routine at its offset in its section, as the
-	// proof places the section at 0; an executable's at its address.
+	// A relocatable object's routine at its offset in its section (st_value:
+	// the linker places it that far into wherever the section lands, at any
+	// multiple of ALIGN); an executable's at its address.
 	uint32_t addr = 0;
+	uint32_t align = 1; // the code section's sh_addralign
 	std::vector<uint8_t> code;
 	std::vector<uint32_t> relocations; // offsets in its section that a relocation patches
 	uint64_t file_offset = 0; // where its first byte lies in the file
