@@ -3,22 +3,43 @@
 #include <fcntl.h>
 #include <gelf.h>
 #include <libelf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
 
+std::string
+hex(uint64_t x)
+{
+	char b[24];
+	std::snprintf(b, sizeof b, "0x%llx", static_cast<unsigned long long>(x));
+	return b;
+}
+
 struct File {
+	std::string path;
 	int fd;
 	Elf *elf;
-	explicit File(const std::string &path)
+	uint64_t size;
+
+	explicit File(const std::string &p) : path(p)
 	{
 		if (elf_version(EV_CURRENT) == EV_NONE)
 			throw std::runtime_error("libelf: wrong version");
 		fd = open(path.c_str(), O_RDONLY);
 		if (fd < 0)
-			throw std::runtime_error(path + ": cannot open");
+			throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
+		struct stat st;
+		if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+			close(fd);
+			throw std::runtime_error(path + ": not a regular file");
+		}
+		size = uint64_t(st.st_size);
 		elf = elf_begin(fd, ELF_C_READ, nullptr);
 		if (!elf) {
 			close(fd);
@@ -30,7 +51,303 @@ struct File {
 		elf_end(elf);
 		close(fd);
 	}
+	[[noreturn]] void bad(const std::string &why) const { throw std::runtime_error(path + ": " + why); }
 };
+
+struct Section {
+	Elf_Scn *scn;
+	GElf_Shdr sh;
+	std::string name;
+};
+
+struct Symbol {
+	GElf_Sym s;
+	std::string name;
+};
+
+bool
+starts(const std::string &s, const std::string &prefix)
+{
+	return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Code the start-up or exit of a program runs, or that it calls through a
+// table, whether the routine is called or not.
+bool
+runs_unasked(const Section &x)
+{
+	if (x.sh.sh_type == SHT_INIT_ARRAY || x.sh.sh_type == SHT_FINI_ARRAY || x.sh.sh_type == SHT_PREINIT_ARRAY)
+		return true;
+	for (const char *n : {".init", ".fini", ".ctors", ".dtors", ".init_array", ".fini_array", ".preinit_array"})
+		if (x.name == n || starts(x.name, std::string(n) + "."))
+			return true;
+	return false;
+}
+
+// A section that is never loaded and that no linker script places among
+// loaded ones: debugging and unwinding notes, the tables of the object
+// itself, and the marks the assemblers leave.
+bool
+stays_unloaded(const Section &x)
+{
+	switch (x.sh.sh_type) {
+	case SHT_SYMTAB:
+	case SHT_STRTAB:
+	case SHT_REL:
+	case SHT_RELA:
+		return true;
+	default:
+		break;
+	}
+	return starts(x.name, ".debug") || starts(x.name, ".zdebug") || x.name == ".comment" ||
+	    x.name == ".note.GNU-stack" || x.name == ".gnu.attributes" || x.name == ".llvm_addrsig";
+}
+
+const char *
+binding(unsigned b)
+{
+	switch (b) {
+	case STB_LOCAL: return "local";
+	case STB_GLOBAL: return "global";
+	case STB_WEAK: return "weak";
+	case STB_GNU_UNIQUE: return "unique";
+	default: return "of an unknown binding";
+	}
+}
+
+const char *
+type_name(unsigned t)
+{
+	switch (t) {
+	case STT_NOTYPE: return "NOTYPE";
+	case STT_OBJECT: return "OBJECT";
+	case STT_FUNC: return "FUNC";
+	case STT_SECTION: return "SECTION";
+	case STT_FILE: return "FILE";
+	case STT_COMMON: return "COMMON";
+	case STT_TLS: return "TLS";
+	case STT_GNU_IFUNC: return "GNU_IFUNC";
+	default: return "unknown";
+	}
+}
+
+const char *
+visibility(unsigned v)
+{
+	switch (v) {
+	case STV_INTERNAL: return "internal";
+	case STV_HIDDEN: return "hidden";
+	case STV_PROTECTED: return "protected";
+	default: return "default";
+	}
+}
+
+// The file's ELF header, for TYPE.
+GElf_Ehdr
+header(const File &f, ObjectType type)
+{
+	GElf_Ehdr eh;
+	if (elf_kind(f.elf) != ELF_K_ELF || !gelf_getehdr(f.elf, &eh))
+		f.bad("not an ELF object");
+	bool rel = type == ObjectType::Relocatable;
+	if (eh.e_ident[EI_CLASS] != ELFCLASS32 || eh.e_ident[EI_DATA] != ELFDATA2MSB ||
+	    eh.e_machine != EM_PPC || eh.e_type != (rel ? ET_REL : ET_EXEC))
+		f.bad(std::string("not a ") + (rel ? "relocatable object" : "executable") +
+		    " for 32-bit big-endian PowerPC");
+	if (eh.e_ident[EI_VERSION] != EV_CURRENT || eh.e_version != EV_CURRENT)
+		f.bad("ELF version " + std::to_string(eh.e_version) + ", not " + std::to_string(EV_CURRENT));
+	if (eh.e_ehsize != sizeof(Elf32_Ehdr))
+		f.bad("ELF header size " + std::to_string(eh.e_ehsize) + ", not " + std::to_string(sizeof(Elf32_Ehdr)));
+	if (eh.e_shentsize != sizeof(Elf32_Shdr))
+		f.bad("section header size " + std::to_string(eh.e_shentsize) + ", not " +
+		    std::to_string(sizeof(Elf32_Shdr)));
+	return eh;
+}
+
+// Every section header, each checked against the file before anything
+// reads what it describes.
+std::vector<Section>
+sections(const File &f, const GElf_Ehdr &eh)
+{
+	size_t n = eh.e_shnum, names = 0;
+	auto fit = [&] {
+		if (eh.e_shoff > f.size || n > (f.size - eh.e_shoff) / sizeof(Elf32_Shdr))
+			f.bad("its section headers (" + std::to_string(n) + " at " + hex(eh.e_shoff) +
+			    ") run past the end of the file (" + hex(f.size) + " bytes)");
+	};
+	// The header's count first: libelf reads a count of 0 from the first
+	// section header instead.
+	if (eh.e_shoff == 0)
+		f.bad("no section headers");
+	fit();
+	if (elf_getshdrnum(f.elf, &n) != 0 || n == 0)
+		f.bad("no section headers");
+	fit();
+	if (elf_getshdrstrndx(f.elf, &names) != 0 || names == 0 || names >= n)
+		f.bad("the section-name table is section " + std::to_string(names) + " of " + std::to_string(n));
+
+	// Where each lies first, for the names are read from one of them.
+	std::vector<Section> out(n);
+	for (size_t i = 0; i < n; i++) {
+		Section &x = out[i];
+		x.scn = elf_getscn(f.elf, i);
+		if (!x.scn || !gelf_getshdr(x.scn, &x.sh))
+			f.bad("section " + std::to_string(i) + ": " + elf_errmsg(-1));
+		const GElf_Shdr &sh = x.sh;
+		if (sh.sh_type != SHT_NOBITS && sh.sh_type != SHT_NULL &&
+		    (sh.sh_offset > f.size || sh.sh_size > f.size - sh.sh_offset))
+			f.bad("section " + std::to_string(i) + " (" + hex(sh.sh_size) + " bytes at " + hex(sh.sh_offset) +
+			    ") runs past the end of the file (" + hex(f.size) + " bytes)");
+	}
+	if (out[names].sh.sh_type != SHT_STRTAB)
+		f.bad("the section-name table, section " + std::to_string(names) + ", is not a string table");
+	for (size_t i = 0; i < n; i++) {
+		const char *name = elf_strptr(f.elf, names, out[i].sh.sh_name);
+		if (!name)
+			f.bad("section " + std::to_string(i) + ": its name lies outside the section-name table");
+		out[i].name = name;
+	}
+
+	for (const Section &x : out) {
+		const GElf_Shdr &sh = x.sh;
+		if (sh.sh_addralign & (sh.sh_addralign - 1))
+			f.bad(x.name + " is aligned to " + hex(sh.sh_addralign) + ", not a power of 2");
+		size_t entry = sh.sh_type == SHT_SYMTAB ? sizeof(Elf32_Sym)
+		    : sh.sh_type == SHT_RELA            ? sizeof(Elf32_Rela)
+		    : sh.sh_type == SHT_REL             ? sizeof(Elf32_Rel)
+							: 0;
+		if (entry && (sh.sh_entsize != entry || sh.sh_size % entry))
+			f.bad(x.name + " holds " + hex(sh.sh_size) + " bytes in entries of " + std::to_string(sh.sh_entsize) +
+			    ", not whole entries of " + std::to_string(entry));
+		if (sh.sh_type == SHT_SYMTAB && (sh.sh_link == 0 || sh.sh_link >= n))
+			f.bad(x.name + " names its strings in section " + std::to_string(sh.sh_link) + " of " +
+			    std::to_string(n));
+		if (sh.sh_type == SHT_SYMTAB && out[sh.sh_link].sh.sh_type != SHT_STRTAB)
+			f.bad(x.name + " names its strings in " + out[sh.sh_link].name + ", not a string table");
+		if ((sh.sh_type == SHT_REL || sh.sh_type == SHT_RELA) && sh.sh_info >= n)
+			f.bad(x.name + " relocates section " + std::to_string(sh.sh_info) + " of " + std::to_string(n));
+	}
+	return out;
+}
+
+// The data of section X, all of it.
+Elf_Data *
+contents(const File &f, const Section &x)
+{
+	Elf_Data *d = elf_getdata(x.scn, nullptr);
+	if (!d || d->d_size != x.sh.sh_size)
+		f.bad("cannot read " + x.name + (d ? "" : std::string(": ") + elf_errmsg(-1)));
+	return d;
+}
+
+// Every symbol of the one symbol table, each name and section index checked.
+std::vector<Symbol>
+symbols(const File &f, const std::vector<Section> &secs)
+{
+	const Section *tab = nullptr;
+	for (const Section &x : secs)
+		if (x.sh.sh_type == SHT_SYMTAB) {
+			if (tab)
+				f.bad("two symbol tables, " + tab->name + " and " + x.name);
+			tab = &x;
+		}
+	if (!tab)
+		f.bad("no symbol table");
+	Elf_Data *d = contents(f, *tab);
+	std::vector<Symbol> out(tab->sh.sh_size / sizeof(Elf32_Sym));
+	for (size_t i = 0; i < out.size(); i++) {
+		Symbol &y = out[i];
+		std::string at = "symbol " + std::to_string(i);
+		if (!gelf_getsym(d, int(i), &y.s))
+			f.bad(at + ": " + elf_errmsg(-1));
+		const char *name = elf_strptr(f.elf, tab->sh.sh_link, y.s.st_name);
+		if (!name)
+			f.bad(at + ": its name lies outside " + secs[tab->sh.sh_link].name);
+		y.name = name;
+		if (y.s.st_shndx == SHN_XINDEX)
+			f.bad(at + " (" + y.name + ") has an extended section index");
+		if (y.s.st_shndx != SHN_UNDEF && y.s.st_shndx < SHN_LORESERVE && y.s.st_shndx >= secs.size())
+			f.bad(at + " (" + y.name + ") lies in section " + std::to_string(y.s.st_shndx) + " of " +
+			    std::to_string(secs.size()));
+	}
+	return out;
+}
+
+bool
+defined_in_section(const GElf_Sym &s)
+{
+	return s.st_shndx != SHN_UNDEF && s.st_shndx < SHN_LORESERVE;
+}
+
+// The symbol named NAME that an object of TYPE may be proven for.
+const Symbol &
+routine_symbol(const File &f, const std::vector<Symbol> &syms, const std::string &name, ObjectType type)
+{
+	const Symbol *found = nullptr;
+	if (type == ObjectType::Executable) {
+		// A linked program: its one defined function of that name.
+		for (const Symbol &y : syms)
+			if (y.name == name && GELF_ST_TYPE(y.s.st_info) == STT_FUNC && defined_in_section(y.s)) {
+				if (found)
+					f.bad(name + " defined twice");
+				found = &y;
+			}
+		if (!found)
+			f.bad("no function " + name);
+		return *found;
+	}
+
+	// An object to be linked: whatever else a link could take for NAME is
+	// what it would call, so there must be nothing else.
+	unsigned count = 0;
+	for (const Symbol &y : syms)
+		if (y.name == name) {
+			count++;
+			found = &y;
+		}
+	if (!found)
+		f.bad("no function " + name);
+	if (count > 1)
+		f.bad(std::to_string(count) + " symbols are named " + name + "; a link must find just one");
+	const GElf_Sym &s = found->s;
+	if (GELF_ST_BIND(s.st_info) != STB_GLOBAL)
+		f.bad(name + " is " + binding(GELF_ST_BIND(s.st_info)) + ", not global");
+	if (GELF_ST_TYPE(s.st_info) != STT_FUNC)
+		f.bad(name + " is of type " + type_name(GELF_ST_TYPE(s.st_info)) + ", not FUNC");
+	if (GELF_ST_VISIBILITY(s.st_other) != STV_DEFAULT)
+		f.bad(name + " has " + visibility(GELF_ST_VISIBILITY(s.st_other)) + " visibility, not default");
+	if (!defined_in_section(s))
+		f.bad(name + " is not defined in a section");
+	// A static link takes every global definition of an object it pulls in,
+	// in place of any other: an object with a global memset replaces the C
+	// library's.
+	for (const Symbol &y : syms)
+		if (&y != found && GELF_ST_BIND(y.s.st_info) != STB_LOCAL && y.s.st_shndx != SHN_UNDEF)
+			f.bad("it also defines the " + std::string(binding(GELF_ST_BIND(y.s.st_info))) + " symbol " +
+			    (y.name.empty() ? "(no name)" : y.name) + ", which a link would take from it");
+	return *found;
+}
+
+// The object's sections besides CODE hold nothing that is loaded or run.
+void
+check_company(const File &f, const std::vector<Section> &secs, size_t code)
+{
+	for (size_t i = 1; i < secs.size(); i++) {
+		const Section &x = secs[i];
+		if (runs_unasked(x))
+			f.bad("section " + x.name + " runs at start-up or exit, called or not");
+		if (i == code)
+			continue;
+		if (x.sh.sh_flags & SHF_ALLOC) {
+			// The unwinding table only describes the code.
+			bool unwinding = x.name == ".eh_frame" && x.sh.sh_type == SHT_PROGBITS && x.sh.sh_flags == SHF_ALLOC;
+			if (x.sh.sh_size && !unwinding)
+				f.bad("section " + x.name + " would be loaded with the routine: " + hex(x.sh.sh_size) + " bytes");
+		} else if (!stays_unloaded(x))
+			f.bad("section " + x.name + " (type " + hex(x.sh.sh_type) + ", flags " + hex(x.sh.sh_flags) +
+			    ") is of no kind known never to be loaded");
+	}
+}
 
 } // namespace
 
@@ -38,78 +355,65 @@ Routine
 read_routine(const std::string &path, const std::string &symbol, ObjectType type)
 {
 	File f(path);
-	GElf_Ehdr eh;
-	if (elf_kind(f.elf) != ELF_K_ELF || !gelf_getehdr(f.elf, &eh))
-		throw std::runtime_error(path + ": not an ELF object");
 	bool rel = type == ObjectType::Relocatable;
-	if (eh.e_ident[EI_CLASS] != ELFCLASS32 || eh.e_ident[EI_DATA] != ELFDATA2MSB ||
-	    eh.e_machine != EM_PPC || eh.e_type != (rel ? ET_REL : ET_EXEC))
-		throw std::runtime_error(path + ": not a " + (rel ? "relocatable object" : "executable") +
-		    " for 32-bit big-endian PowerPC");
+	GElf_Ehdr eh = header(f, type);
+	std::vector<Section> secs = sections(f, eh);
+	std::vector<Symbol> syms = symbols(f, secs);
+	const GElf_Sym &s = routine_symbol(f, syms, symbol, type).s;
+	size_t section = s.st_shndx;
+	const Section &cs = secs[section];
+	const GElf_Shdr &csh = cs.sh;
 
 	Routine r;
-	size_t section = 0;
-	bool found = false;
-	for (Elf_Scn *scn = nullptr; (scn = elf_nextscn(f.elf, scn));) {
-		GElf_Shdr sh;
-		gelf_getshdr(scn, &sh);
-		if (sh.sh_type != SHT_SYMTAB)
-			continue;
-		Elf_Data *d = elf_getdata(scn, nullptr);
-		for (size_t i = 0; d && i < sh.sh_size / sh.sh_entsize; i++) {
-			GElf_Sym s;
-			gelf_getsym(d, int(i), &s);
-			const char *n = elf_strptr(f.elf, sh.sh_link, s.st_name);
-			if (n && symbol == n && GELF_ST_TYPE(s.st_info) == STT_FUNC && s.st_shndx != SHN_UNDEF &&
-			    s.st_shndx < SHN_LORESERVE) {
-				if (found)
-					throw std::runtime_error(path + ": " + symbol + " defined twice");
-				found = true;
-				section = s.st_shndx;
-				r.addr = uint32_t(s.st_value);
-				r.code.resize(s.st_size);
-			}
-		}
-	}
-	if (!found)
-		throw std::runtime_error(path + ": no function " + symbol);
-
-	Elf_Scn *code = elf_getscn(f.elf, section);
-	GElf_Shdr csh;
-	gelf_getshdr(code, &csh);
 	// In a relocatable object st_value is the offset into the section,
 	// whatever sh_addr says; in a linked one it is the address.
 	uint64_t base = rel ? 0 : csh.sh_addr;
-	uint64_t at = uint64_t(r.addr) - base;
+	if (csh.sh_type != SHT_PROGBITS || !(csh.sh_flags & SHF_EXECINSTR))
+		f.bad(symbol + " does not lie in a code section");
+	if (rel) {
+		if (csh.sh_flags != (SHF_ALLOC | SHF_EXECINSTR))
+			f.bad(symbol + "'s section " + cs.name + " has flags " + hex(csh.sh_flags) +
+			    ", not exactly alloc and execute");
+		if (csh.sh_addralign < 4)
+			f.bad(symbol + "'s section " + cs.name + " is aligned to " + std::to_string(csh.sh_addralign) +
+			    ", less than a word");
+		if (s.st_value % 4)
+			f.bad(symbol + " lies at " + hex(s.st_value) + " in " + cs.name + ", not on a word");
+		check_company(f, secs, section);
+	}
+	// Sizes are weighed against the section before anything is read or
+	// made of that size.
+	if (s.st_value < base || s.st_value - base > csh.sh_size || s.st_size > csh.sh_size - (s.st_value - base))
+		f.bad(symbol + " (" + hex(s.st_size) + " bytes at " + hex(s.st_value) + ") runs past its section " +
+		    cs.name + " (" + hex(csh.sh_size) + " bytes)");
+	if (s.st_size == 0 || s.st_size % 4)
+		f.bad(symbol + " has size " + std::to_string(s.st_size));
+	uint64_t at = s.st_value - base;
+	r.addr = uint32_t(s.st_value);
 	r.align = uint32_t(csh.sh_addralign ? csh.sh_addralign : 1);
-	if (csh.sh_type != SHT_PROGBITS || !(csh.sh_flags & SHF_EXECINSTR) || r.addr < base ||
-	    at + r.code.size() > csh.sh_size)
-		throw std::runtime_error(path + ": " + symbol + " does not lie in a code section");
-	Elf_Data *cd = elf_getdata(code, nullptr);
-	if (!cd || cd->d_size < csh.sh_size)
-		throw std::runtime_error(path + ": cannot read the code section");
-	const uint8_t *bytes = static_cast<const uint8_t *>(cd->d_buf);
-	r.code.assign(bytes + at, bytes + at + r.code.size());
+	r.section_start = uint32_t(base);
+	r.section_size = uint32_t(csh.sh_size);
+	const uint8_t *bytes = static_cast<const uint8_t *>(contents(f, cs)->d_buf);
+	r.code.assign(bytes + at, bytes + at + s.st_size);
 	r.file_offset = csh.sh_offset + at;
-	if (r.code.empty() || r.code.size() % 4)
-		throw std::runtime_error(path + ": " + symbol + " has size " + std::to_string(r.code.size()));
 
-	for (Elf_Scn *scn = nullptr; (scn = elf_nextscn(f.elf, scn));) {
-		GElf_Shdr sh;
-		gelf_getshdr(scn, &sh);
-		if ((sh.sh_type != SHT_RELA && sh.sh_type != SHT_REL) || sh.sh_info != section)
+	for (const Section &x : secs) {
+		if ((x.sh.sh_type != SHT_RELA && x.sh.sh_type != SHT_REL) || x.sh.sh_info != section)
 			continue;
-		Elf_Data *d = elf_getdata(scn, nullptr);
-		for (size_t i = 0; d && i < sh.sh_size / sh.sh_entsize; i++) {
-			GElf_Rela rel;
-			if (sh.sh_type == SHT_RELA)
-				gelf_getrela(d, int(i), &rel);
-			else {
-				GElf_Rel rl;
-				gelf_getrel(d, int(i), &rl);
-				rel.r_offset = rl.r_offset;
-			}
-			r.relocations.push_back(uint32_t(rel.r_offset));
+		Elf_Data *d = contents(f, x);
+		size_t n = x.sh.sh_size / x.sh.sh_entsize;
+		for (size_t i = 0; i < n; i++) {
+			GElf_Rela rela;
+			GElf_Rel rl;
+			bool ok = x.sh.sh_type == SHT_RELA ? gelf_getrela(d, int(i), &rela) != nullptr
+							    : gelf_getrel(d, int(i), &rl) != nullptr;
+			if (!ok)
+				f.bad(x.name + ": relocation " + std::to_string(i) + ": " + elf_errmsg(-1));
+			uint64_t off = x.sh.sh_type == SHT_RELA ? rela.r_offset : rl.r_offset;
+			if (rel && off >= csh.sh_size)
+				f.bad(x.name + ": relocation " + std::to_string(i) + " patches " + hex(off) + ", past the end of " +
+				    cs.name);
+			r.relocations.push_back(uint32_t(off));
 		}
 	}
 	return r;

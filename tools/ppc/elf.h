@@ -13,6 +13,9 @@ struct Routine {
 	// multiple of ALIGN); an executable's at its address.
 	uint32_t addr = 0;
 	uint32_t align = 1; // the code section's sh_addralign
+	// The code section spans [section_start, section_start + section_size)
+	// in the same terms as addr: from 0 in a relocatable object.
+	uint32_t section_start = 0, section_size = 0;
 	std::vector<uint8_t> code;
 	std::vector<uint32_t> relocations; // offsets in its section that a relocation patches
 	uint64_t file_offset = 0; // where its first byte lies in the file
@@ -24,7 +27,14 @@ constexpr char ROUTINE[] = "pelkns_strnlen";
 enum class ObjectType { Relocatable, Executable };
 
 // The function SYMBOL of PATH, which must be a 32-bit big-endian PowerPC
-// file of TYPE.  Throws std::runtime_error naming what is wrong with it.
+// file of TYPE.  Every header field read from the file is checked against
+// the file and its section before it is used.  A relocatable object must
+// moreover be one that links as it reads: SYMBOL its only global or weak
+// definition, a default-visibility global function in the one allocated
+// section of code (PROGBITS, flags exactly alloc and execute, aligned to a
+// word), and nothing else loaded with it but its unwinding table, no
+// start-up or constructor section, no section of a kind the linker may
+// place elsewhere.  Throws std::runtime_error naming what is wrong.
 Routine read_routine(const std::string &path, const std::string &symbol, ObjectType type);
 
 #endif

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -164,6 +165,36 @@ describe_loops(const Cfg &g)
 	return out;
 }
 
+// The symbol's size must cover every word of its section that the routine
+// can reach: what lies past it is not the routine's, and a linker may
+// reorder or drop it.  Control that leaves the section is the proof's to
+// refuse, as code that is not the routine's own.
+static void
+check_reach(const std::string &path, const Routine &r, const Cfg &g)
+{
+	std::set<uint32_t> seen{g.entry};
+	std::vector<uint32_t> work{g.entry};
+	while (!work.empty()) {
+		uint32_t a = work.back();
+		work.pop_back();
+		for (uint32_t b : g.succ.at(a)) {
+			if (g.inside(b)) {
+				if (seen.insert(b).second)
+					work.push_back(b);
+				continue;
+			}
+			bool in_routine = b >= g.entry && b < g.end;
+			bool in_section = b >= r.section_start && b - r.section_start < r.section_size;
+			if (!in_routine && in_section) {
+				char buf[160];
+				std::snprintf(buf, sizeof buf, "%s: %s's size, %u bytes, does not cover 0x%x, which 0x%x reaches",
+					path.c_str(), ROUTINE, unsigned(r.code.size()), b, a);
+				throw std::runtime_error(buf);
+			}
+		}
+	}
+}
+
 Loaded
 load_routine(const std::string &path)
 {
@@ -171,5 +202,6 @@ load_routine(const std::string &path)
 	l.r = read_routine(path, ROUTINE, ObjectType::Relocatable);
 	l.code = decode(l.r.code, l.r.addr);
 	l.g = build_cfg(l.code, l.r.addr, l.r.addr + uint32_t(l.r.code.size()));
+	check_reach(path, l.r, l.g);
 	return l;
 }

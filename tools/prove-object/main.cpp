@@ -8,6 +8,8 @@
 #include "patch.h"
 #include "prove.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -32,12 +34,19 @@ usage()
 int
 run_proof(const std::string &trusted_path, const std::string &path)
 {
-	std::set<std::string> trusted;
+	// A list that cannot be read is an error, not a list that trusts
+	// nothing: that would turn a broken build into a failing proof.
 	std::ifstream t(trusted_path);
+	struct stat st;
+	if (!t || stat(trusted_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+		throw std::runtime_error(trusted_path + ": cannot read the list of trusted forms");
+	std::set<std::string> trusted;
 	for (std::string f; t >> f;)
 		trusted.insert(f);
+	if (t.bad())
+		throw std::runtime_error(trusted_path + ": cannot read the list of trusted forms");
 	if (trusted.empty())
-		std::cout << "note: no form is trusted (" << trusted_path << " is missing or empty)\n";
+		std::cout << "note: no form is trusted (" << trusted_path << " is empty)\n";
 	auto t0 = std::chrono::steady_clock::now();
 	Loaded l = load_routine(path);
 	Proof p = prove(l.r, l.code, l.g, trusted);

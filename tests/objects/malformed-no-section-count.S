@@ -1,0 +1,5 @@
+# SPDX-License-Identifier: MIT
+# No section headers, by their count.
+# expect: refused no section headers
+# mangle: header e_shnum 0
+#include "shape-company-proved.S"

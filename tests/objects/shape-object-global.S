@@ -1,0 +1,12 @@
+# SPDX-License-Identifier: MIT
+# The routine's name on a global data object.
+# expect: refused pelkns_strnlen is of type OBJECT, not FUNC
+	.section .text,"ax",@progbits
+	.p2align 2
+	.globl pelkns_strnlen
+	.type pelkns_strnlen,@object
+pelkns_strnlen:
+#include "strnlen-body.inc"
+	.size pelkns_strnlen,.-pelkns_strnlen
+
+	.section .note.GNU-stack,"",@progbits
