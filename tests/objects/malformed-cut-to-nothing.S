@@ -2,4 +2,4 @@
 # The object cut to its first bytes.
 # expect: refused not an ELF object
 # mangle: file size 16
-#include "shape-company-proved.S"
+#include "with-company.inc"

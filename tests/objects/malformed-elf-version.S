@@ -2,4 +2,4 @@
 # An ELF version that does not exist.
 # expect: refused ELF version 2, not 1
 # mangle: header e_version 2
-#include "shape-company-proved.S"
+#include "with-company.inc"

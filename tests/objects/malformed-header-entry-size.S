@@ -2,4 +2,4 @@
 # Section headers of a size that is not theirs.
 # expect: refused section header size 20, not 40
 # mangle: header e_shentsize 20
-#include "shape-company-proved.S"
+#include "with-company.inc"

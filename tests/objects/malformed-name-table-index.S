@@ -2,4 +2,4 @@
 # A section-name table past the last section.
 # expect: refused the section-name table is section 99 of 12
 # mangle: header e_shstrndx 99
-#include "shape-company-proved.S"
+#include "with-company.inc"

@@ -2,4 +2,4 @@
 # A section-name table that is not a string table.
 # expect: refused the section-name table, section 1, is not a string table
 # mangle: header e_shstrndx 1
-#include "shape-company-proved.S"
+#include "with-company.inc"

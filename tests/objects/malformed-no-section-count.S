@@ -2,4 +2,4 @@
 # No section headers, by their count.
 # expect: refused no section headers
 # mangle: header e_shnum 0
-#include "shape-company-proved.S"
+#include "with-company.inc"

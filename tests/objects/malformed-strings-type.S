@@ -2,4 +2,4 @@
 # A symbol table whose strings are in the code.
 # expect: refused .symtab names its strings in .text, not a string table
 # mangle: section:.symtab sh_link 1
-#include "shape-company-proved.S"
+#include "with-company.inc"

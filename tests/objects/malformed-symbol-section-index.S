@@ -2,4 +2,4 @@
 # A symbol in a section past the last.
 # expect: refused symbol 8 (pelkns_strnlen) lies in section 512 of 12
 # mangle: symbol:pelkns_strnlen st_shndx 0x200
-#include "shape-company-proved.S"
+#include "with-company.inc"

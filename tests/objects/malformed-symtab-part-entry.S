@@ -2,4 +2,4 @@
 # A symbol table that ends in part of an entry.
 # expect: refused .symtab holds 0x93 bytes in entries of 16, not whole entries of 16
 # mangle: section:.symtab sh_size +3
-#include "shape-company-proved.S"
+#include "with-company.inc"
