@@ -31,7 +31,8 @@ struct File {
 	{
 		if (elf_version(EV_CURRENT) == EV_NONE)
 			throw std::runtime_error("libelf: wrong version");
-		fd = open(path.c_str(), O_RDONLY);
+		// Not blocking, so that a FIFO given for a file is refused, not waited on.
+		fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
 		if (fd < 0)
 			throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
 		struct stat st;

@@ -36,9 +36,12 @@ run_proof(const std::string &trusted_path, const std::string &path)
 {
 	// A list that cannot be read is an error, not a list that trusts
 	// nothing: that would turn a broken build into a failing proof.
-	std::ifstream t(trusted_path);
+	// A regular file first: opening a FIFO would wait for a writer.
 	struct stat st;
-	if (!t || stat(trusted_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+	if (stat(trusted_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+		throw std::runtime_error(trusted_path + ": cannot read the list of trusted forms");
+	std::ifstream t(trusted_path);
+	if (!t)
 		throw std::runtime_error(trusted_path + ": cannot read the list of trusted forms");
 	std::set<std::string> trusted;
 	for (std::string f; t >> f;)
