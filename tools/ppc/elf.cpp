@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -398,6 +399,7 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 	r.code.assign(bytes + at, bytes + at + s.st_size);
 	r.file_offset = csh.sh_offset + at;
 
+	std::vector<size_t> referenced; // symbols the code's relocations name
 	for (const Section &x : secs) {
 		if ((x.sh.sh_type != SHT_RELA && x.sh.sh_type != SHT_REL) || x.sh.sh_info != section)
 			continue;
@@ -415,7 +417,19 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 				f.bad(x.name + ": relocation " + std::to_string(i) + " patches " + hex(off) + ", past the end of " +
 				    cs.name);
 			r.relocations.push_back(uint32_t(off));
+			referenced.push_back(x.sh.sh_type == SHT_RELA ? GELF_R_SYM(rela.r_info) : GELF_R_SYM(rl.r_info));
 		}
 	}
+	// The routine refers to nothing.  A name left undefined in the object
+	// has a static link pull in whatever archive member defines it,
+	// constructors and all, whether or not an instruction uses it; one
+	// that the code's relocations use fails the proof already, by name.
+	if (rel)
+		for (size_t i = 1; i < syms.size(); i++)
+			if (syms[i].s.st_shndx == SHN_UNDEF &&
+			    std::find(referenced.begin(), referenced.end(), i) == referenced.end())
+				f.bad("it refers to the undefined symbol " +
+				    (syms[i].name.empty() ? std::string("(no name)") : syms[i].name) +
+				    ", which a link would pull in");
 	return r;
 }
