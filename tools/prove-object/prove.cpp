@@ -59,7 +59,7 @@ constexpr uint64_t REPLAY_LIMIT = 4u << 20;
 // proved.
 constexpr unsigned QUERY_LIMIT_MS = 20000;
 constexpr unsigned PROOF_LIMIT_S = 150;
-constexpr unsigned STEP_LIMIT = 200000;
+constexpr unsigned STEP_LIMIT = 20000;
 // What the ABI has no routine change at any instruction, since a signal
 // handler runs on r1 and the thread's code reads r2 and r13 at any time.
 constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
@@ -78,6 +78,7 @@ struct Path {
 	uint32_t addr;
 	unsigned steps = 0;
 	std::vector<std::pair<expr, expr>> bytes; // offset, value of each byte loaded
+	size_t satisfied = 0; // PC's first SATISFIED terms have a model, or the solver gave up on them
 };
 
 enum class Mode { Trial, Check };
@@ -157,14 +158,20 @@ private:
 			*m = sv.get_model();
 		return r;
 	}
-	bool feasible(const std::vector<expr> &pc, const expr &cond)
+	// Whether the path can go on where COND holds.  A path condition the
+	// solver found satisfiable stays so until a term is added to it.
+	bool feasible(Path &p, const expr &cond)
 	{
 		expr e = cond.simplify();
-		if (e.is_true())
-			return check(pc, nullptr) != z3::unsat;
 		if (e.is_false())
 			return false;
-		return check(pc, &e) != z3::unsat;
+		if (e.is_true() && p.satisfied == p.pc.size())
+			return true;
+		if (check(p.pc, e.is_true() ? nullptr : &e) == z3::unsat)
+			return false;
+		if (e.is_true())
+			p.satisfied = p.pc.size();
+		return true;
 	}
 	// Whether O holds on every input of the path; when it does not, the
 	// property fails with a counterexample (STRAY: addresses a guard page
@@ -384,12 +391,13 @@ Prover::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::ve
 			p.steps++;
 			std::vector<Path> succ;
 			for (const Next &n : next) {
-				if (!feasible(p.pc, n.cond))
+				if (!feasible(p, n.cond))
 					continue;
 				Path q = p;
 				expr cond = n.cond.simplify();
 				if (!cond.is_true())
 					q.pc.push_back(cond);
+				q.satisfied = q.pc.size();
 				expr t = n.target.simplify();
 				if (t.is_numeral()) {
 					q.addr = uint32_t(t.get_numeral_uint64());
