@@ -16,28 +16,53 @@
 // must move the same way, without wrapping, round every iteration.
 #include "prove.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <stdexcept>
 
 using z3::expr;
 
-const std::vector<std::string> PROPERTIES = {
-	// 1. returns the contract's count to its caller, and stops
+namespace {
+
+constexpr const char *NAMES[] = {
 	"returns-to-caller", "count", "terminates",
-	// 2. reads only the caller's bytes, one at a time, in order, each once
 	"reads-in-bounds", "byte-loads-only", "reads-in-order", "reads-up-to-count", "no-stores",
-	// 3. the calling convention
-	"abi-preserved", "special-registers", "no-calls",
-	// 4. only its own, known code
+	"abi-preserved", "fixed-registers", "special-registers", "no-calls",
 	"own-code", "known-instructions", "resolved-branches", "no-code-relocations",
 };
+static_assert(std::size(NAMES) == NPROPERTIES, "one name per property");
+
+} // namespace
+
+const char *
+property_name(Property p)
+{
+	if (unsigned(p) >= NPROPERTIES)
+		throw std::logic_error("internal error: a failure recorded under property " +
+			std::to_string(unsigned(p)) + ", which has no name");
+	return NAMES[unsigned(p)];
+}
+
+const std::vector<std::string> PROPERTIES(std::begin(NAMES), std::end(NAMES));
 
 namespace {
 
 // A counterexample is replayed only while it fits in a few MiB.
 constexpr uint64_t REPLAY_LIMIT = 4u << 20;
-constexpr unsigned STEP_LIMIT = 200000;
+// The bounds of one proof.  A query the solver has not answered in
+// QUERY_LIMIT_MS proves nothing; past PROOF_LIMIT_S, or STEP_LIMIT
+// instructions run, the proof stops and what it had not shown is not
+// proved.
+constexpr unsigned QUERY_LIMIT_MS = 20000;
+constexpr unsigned PROOF_LIMIT_S = 150;
+constexpr unsigned STEP_LIMIT = 20000;
+// What the ABI has no routine change at any instruction, since a signal
+// handler runs on r1 and the thread's code reads r2 and r13 at any time.
+constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
 
 std::string
 hex(uint32_t x)
@@ -53,6 +78,7 @@ struct Path {
 	uint32_t addr;
 	unsigned steps = 0;
 	std::vector<std::pair<expr, expr>> bytes; // offset, value of each byte loaded
+	size_t satisfied = 0; // PC's first SATISFIED terms have a model, or the solver gave up on them
 };
 
 enum class Mode { Trial, Check };
@@ -65,7 +91,8 @@ class Prover : Memory {
 public:
 	Prover(const Cfg &g, const std::set<std::string> &trusted)
 		: g(g), trusted(trusted), init(fresh_state(c, "in_")), s(init.r(3)), maxlen(init.r(4)),
-		  Z(c.bv_const("Z", 32))
+		  Z(c.bv_const("Z", 32)), base(c.bv_const("base", 32)),
+		  deadline(std::chrono::steady_clock::now() + std::chrono::seconds(PROOF_LIMIT_S))
 	{
 	}
 
@@ -77,8 +104,14 @@ private:
 	const std::set<std::string> &trusted;
 	State init;
 	expr s, maxlen, Z;
+	// Where the linker puts the code section: any multiple of its
+	// alignment.  Addresses in the code (Insn::addr, branch targets) are
+	// offsets into the section; a register holds an address, BASE + offset.
+	expr base;
+	std::chrono::steady_clock::time_point deadline;
+	bool out_of_time = false;
 	Proof proof;
-	std::map<std::string, Failure> found;
+	std::map<Property, Failure> found;
 	unsigned steps = 0, fresh = 0, returns = 0;
 	Path *cur = nullptr; // the path being stepped, for load()
 	Mode mode = Mode::Check;
@@ -88,18 +121,32 @@ private:
 	expr expected() { return z3::ite(z3::ult(Z, maxlen), Z, maxlen); }
 	expr readable_length() { return z3::ite(z3::ult(Z, maxlen), z3::zext(Z, 32) + 1, z3::zext(maxlen, 32)); }
 
-	bool failed(const std::string &p) const { return found.count(p); }
-	void note(const std::string &p, const std::string &why, const std::string &cx = "")
+	bool failed(Property p) const { return found.count(p); }
+	void note(Property p, const std::string &why, const std::string &cx = "")
 	{
 		if (!found.count(p))
-			found[p] = {p, why, cx};
+			found[p] = {property_name(p), why, cx};
+	}
+	// What the solver may still spend on one query; 0 once the proof is
+	// past its bound.
+	unsigned query_ms()
+	{
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+		if (left.count() <= 0) {
+			out_of_time = true;
+			return 0;
+		}
+		return unsigned(std::min<int64_t>(left.count(), QUERY_LIMIT_MS));
 	}
 
 	z3::check_result check(const std::vector<expr> &pc, const expr *extra, z3::model *m = nullptr)
 	{
 		z3::solver sv = (z3::tactic(c, "simplify") & z3::tactic(c, "solve-eqs") & z3::tactic(c, "bit-blast") & z3::tactic(c, "sat")).mk_solver();
+		unsigned ms = query_ms();
+		if (!ms)
+			return z3::unknown;
 		z3::params p(c);
-		p.set("timeout", 60000u);
+		p.set("timeout", ms);
 		sv.set(p);
 		for (const expr &e : pc)
 			sv.add(e);
@@ -111,19 +158,25 @@ private:
 			*m = sv.get_model();
 		return r;
 	}
-	bool feasible(const std::vector<expr> &pc, const expr &cond)
+	// Whether the path can go on where COND holds.  A path condition the
+	// solver found satisfiable stays so until a term is added to it.
+	bool feasible(Path &p, const expr &cond)
 	{
 		expr e = cond.simplify();
-		if (e.is_true())
-			return check(pc, nullptr) != z3::unsat;
 		if (e.is_false())
 			return false;
-		return check(pc, &e) != z3::unsat;
+		if (e.is_true() && p.satisfied == p.pc.size())
+			return true;
+		if (check(p.pc, e.is_true() ? nullptr : &e) == z3::unsat)
+			return false;
+		if (e.is_true())
+			p.satisfied = p.pc.size();
+		return true;
 	}
 	// Whether O holds on every input of the path; when it does not, the
 	// property fails with a counterexample (STRAY: addresses a guard page
 	// should see).
-	bool obligation(const Path &p, const expr &o, const std::string &prop, const std::string &why,
+	bool obligation(const Path &p, const expr &o, Property prop, const std::string &why,
 		const std::vector<Stray> &stray = {})
 	{
 		expr e = o.simplify();
@@ -135,7 +188,7 @@ private:
 			return true;
 		if (mode == Mode::Check && !failed(prop))
 			note(prop, r == z3::unknown ? why + " (the solver gave up)" : why,
-				r == z3::unknown ? "" : counterexample(p, neg, stray, prop));
+				r == z3::unknown ? "" : counterexample(p, neg, stray, property_name(prop)));
 		return false;
 	}
 	std::string counterexample(const Path &p, const expr &neg, const std::vector<Stray> &stray,
@@ -148,6 +201,7 @@ private:
 	void step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::vector<Path> *exits);
 	std::vector<Path> summarize(const Loop &l, const Path &entry);
 	void returned(Path &p);
+	void fixed(Path &p);
 	void static_checks(const std::vector<Insn> &code, const Routine &r);
 };
 
@@ -172,12 +226,12 @@ Prover::load(State &st, const expr &addr, unsigned width)
 	for (unsigned j = 1; j < width; j++)
 		value = z3::concat(value, bytes[j]);
 	if (mode == Mode::Check) {
-		obligation(p, inside, "reads-in-bounds",
+		obligation(p, inside, Property::ReadsInBounds,
 			"the load at " + hex(p.addr) + " may read outside the caller's bytes", stray);
-		obligation(p, off == st.v[NLOADS], "reads-in-order",
+		obligation(p, off == st.v[NLOADS], Property::ReadsInOrder,
 			"the load at " + hex(p.addr) + " may read another offset than the next one");
 		if (width != 1)
-			obligation(p, c.bool_val(false), "byte-loads-only",
+			obligation(p, c.bool_val(false), Property::ByteLoadsOnly,
 				"the load at " + hex(p.addr) + " reads " + std::to_string(width) + " bytes");
 	}
 	p.pc.push_back(inside);
@@ -205,7 +259,7 @@ Prover::counterexample(const Path &p, const expr &neg, const std::vector<Stray> 
 	opt.minimize(maxlen);
 	opt.minimize(s & num(0xfff));
 	z3::params prm(c);
-	prm.set("timeout", 60000u);
+	prm.set("timeout", std::max(query_ms(), 1u));
 	opt.set(prm);
 	if (opt.check() != z3::sat)
 		return "";
@@ -246,6 +300,23 @@ Prover::counterexample(const Path &p, const expr &neg, const std::vector<Stray> 
 	return out;
 }
 
+// The register a branch form takes its target from, or NVARS for one whose
+// target is fixed relative to its own address.
+unsigned
+target_register(const Insn &in)
+{
+	std::string f = in.form ? in.form->name : "";
+	return f == "bclr" ? LR : f == "bcctr" ? CTR : NVARS;
+}
+
+void
+Prover::fixed(Path &p)
+{
+	for (unsigned r : FIXED_REGISTERS)
+		obligation(p, p.st.r(r) == init.r(r), Property::FixedRegisters,
+			"r" + std::to_string(r) + " may differ from its value on entry at " + hex(p.addr));
+}
+
 void
 Prover::returned(Path &p)
 {
@@ -253,16 +324,16 @@ Prover::returned(Path &p)
 		return;
 	returns++;
 	State &st = p.st;
-	obligation(p, st.r(3) == expected(), "count",
+	obligation(p, st.r(3) == expected(), Property::Count,
 		"r3 at the return from " + hex(p.addr) + " may differ from the contract's count");
-	obligation(p, st.v[NLOADS] == readable_length().extract(31, 0), "reads-up-to-count",
+	obligation(p, st.v[NLOADS] == readable_length().extract(31, 0), Property::ReadsUpToCount,
 		"the return from " + hex(p.addr) + " may come before every byte up to the count was read");
 	for (unsigned i = 0; i < 32; i++)
-		if (callee_saved(i) && !obligation(p, st.r(i) == init.r(i), "abi-preserved",
+		if (callee_saved(i) && !obligation(p, st.r(i) == init.r(i), Property::AbiPreserved,
 			    "r" + std::to_string(i) + " may differ at the return from " + hex(p.addr)))
 			break;
 	for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
-		if (!obligation(p, st.v[CR0 + f] == init.v[CR0 + f], "abi-preserved",
+		if (!obligation(p, st.v[CR0 + f] == init.v[CR0 + f], Property::AbiPreserved,
 			    "cr" + std::to_string(f) + " may differ at the return from " + hex(p.addr)))
 			break;
 }
@@ -287,59 +358,64 @@ Prover::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::ve
 			}
 			if (!g.inside(p.addr)) {
 				if (mode == Mode::Check)
-					obligation(p, c.bool_val(false), "own-code", "control may reach " + hex(p.addr) +
+					obligation(p, c.bool_val(false), Property::OwnCode, "control may reach " + hex(p.addr) +
 						", outside the routine");
 				break;
 			}
+			if (mode == Mode::Check)
+				fixed(p);
 			const Loop *inner = g.loop_at(p.addr);
 			if (inner && inner != loop) {
 				for (Path &e : summarize(*inner, p))
 					work.push_back(e);
 				break;
 			}
-			if (++steps > STEP_LIMIT) {
-				note("terminates", "gave up after " + std::to_string(STEP_LIMIT) + " steps");
+			if (++steps > STEP_LIMIT || out_of_time)
 				return;
-			}
 			const Insn &in = *g.insn.at(p.addr);
 			// Stores, calls and words of no known form end the path here;
 			// static_checks names every one of them.
 			if (!in.form || !in.form->run || in.form->kind == Kind::Call)
 				break;
+			// A branch through LR or CTR goes to the address the register
+			// holds, which is offset (value - base) in the section.
+			unsigned via = target_register(in);
+			expr held = via < NVARS ? p.st.v[via] : num(0);
+			if (via < NVARS)
+				p.st.v[via] = (held - base).simplify();
 			cur = &p;
 			std::vector<Next> next = in.form->run(c, in.word, in.addr, p.st, *this);
 			cur = nullptr;
+			if (via < NVARS)
+				p.st.v[via] = z3::eq(p.st.v[via], (held - base).simplify()) ? held : (p.st.v[via] + base).simplify();
 			p.steps++;
 			std::vector<Path> succ;
 			for (const Next &n : next) {
-				if (!feasible(p.pc, n.cond))
+				if (!feasible(p, n.cond))
 					continue;
 				Path q = p;
 				expr cond = n.cond.simplify();
 				if (!cond.is_true())
 					q.pc.push_back(cond);
+				q.satisfied = q.pc.size();
 				expr t = n.target.simplify();
 				if (t.is_numeral()) {
 					q.addr = uint32_t(t.get_numeral_uint64());
 					succ.push_back(q);
 					continue;
 				}
-				expr home = init.v[LR] & num(~3u);
-				z3::check_result r = z3::unknown;
+				// The only address a register may send control to is the
+				// caller's: a constant in CTR is an absolute address, not a
+				// place in the routine.
+				expr home = ((init.v[LR] - base) & num(~3u)).simplify();
 				expr differs = t != home;
-				r = check(q.pc, &differs);
-				if (r == z3::unsat) {
+				if (check(q.pc, &differs) == z3::unsat) {
 					returned(q);
 					continue;
 				}
-				if (mode == Mode::Check) {
-					if (in.form->name == std::string("bclr"))
-						obligation(q, t == home, "returns-to-caller",
-							"the branch at " + hex(in.addr) + " may go elsewhere than the caller's LR");
-					else
-						obligation(q, c.bool_val(false), "resolved-branches",
-							"the branch at " + hex(in.addr) + " goes to a computed address");
-				}
+				if (mode == Mode::Check)
+					obligation(q, t == home, via < NVARS ? Property::ReturnsToCaller : Property::ResolvedBranches,
+						"the branch at " + hex(in.addr) + " may go elsewhere than the caller's LR");
 			}
 			if (succ.empty())
 				break;
@@ -467,7 +543,7 @@ Prover::summarize(const Loop &l, const Path &entry)
 	};
 	// On entry, k = 0.  A query the solver gives up on proves nothing.
 	auto gave_up = [&]() {
-		note("terminates", "the solver gave up on the invariant of the loop at " + hex(l.head));
+		note(Property::Terminates, "the solver gave up on the invariant of the loop at " + hex(l.head));
 		std::fill(alive.begin(), alive.end(), false);
 	};
 	for (;;) {
@@ -546,7 +622,7 @@ Prover::summarize(const Loop &l, const Path &entry)
 	if (mode == Mode::Check) {
 		for (Path &b : again) {
 			expr kept = conj(b.st, k + 1);
-			obligation(b, kept, "terminates", "the invariant of the loop at " + hex(l.head) + " does not hold");
+			obligation(b, kept, Property::Terminates, "the invariant of the loop at " + hex(l.head) + " does not hold");
 		}
 		// Something moves the same way, without wrapping, on every iteration.
 		bool ranked = again.empty();
@@ -571,7 +647,7 @@ Prover::summarize(const Loop &l, const Path &entry)
 			}
 		}
 		if (!ranked)
-			note("terminates", "nothing moves monotonically round the loop at " + hex(l.head));
+			note(Property::Terminates, "nothing moves monotonically round the loop at " + hex(l.head));
 	}
 	return exits;
 }
@@ -580,31 +656,40 @@ void
 Prover::static_checks(const std::vector<Insn> &code, const Routine &r)
 {
 	// Every offending word is named, not just the first.
-	std::map<std::string, std::string> why;
-	auto add = [&](const std::string &p, const std::string &w) { why[p] += (why[p].empty() ? "" : "; ") + w; };
+	std::map<Property, std::string> why;
+	auto add = [&](Property p, const std::string &w) { why[p] += (why[p].empty() ? "" : "; ") + w; };
 	// Any relocation in the routine's section: words beside the routine
 	// are still code's company, and clang keeps its GOT offset there.
 	for (uint32_t off : r.relocations)
-		add("no-code-relocations", "a relocation patches the code section at " + hex(off));
+		add(Property::NoCodeRelocations, "a relocation patches the code section at " + hex(off));
 	for (const Insn &in : code) {
 		char word[16];
 		std::snprintf(word, sizeof word, "%08x", in.word);
 		std::string at = hex(in.addr) + ": " + in.text + " (" + word + ")";
+		// b and bc with AA set go to one address wherever the routine
+		// lies, and no form knows them; they are refused for that.
+		unsigned op = in.word >> 26;
+		if ((op == 16 || op == 18) && (in.word & 2)) {
+			add(Property::ResolvedBranches, at + " branches to an absolute address");
+			if (in.word & 1)
+				add(Property::NoCalls, at);
+			continue;
+		}
 		if (!in.form) {
-			add("known-instructions", at + " is not a form the prover knows");
+			add(Property::KnownInstructions, at + " is not a form the prover knows");
 			continue;
 		}
 		switch (in.form->kind) {
-		case Kind::Store: add("no-stores", at); break;
-		case Kind::Call: add("no-calls", at); break;
-		case Kind::MoveToSpr: add("special-registers", at); break;
+		case Kind::Store: add(Property::NoStores, at); break;
+		case Kind::Call: add(Property::NoCalls, at); break;
+		case Kind::MoveToSpr: add(Property::SpecialRegisters, at); break;
 		default: break;
 		}
 		if (in.form->run && !trusted.count(in.form->name))
-			add("known-instructions", at + ": the form " + in.form->name + " has not been compared with the target");
+			add(Property::KnownInstructions, at + ": the form " + in.form->name + " has not been compared with the target");
 	}
 	for (const std::string &e : g.irreducible)
-		add("terminates", "a cycle entered other than through its head: " + e);
+		add(Property::Terminates, "a cycle entered other than through its head: " + e);
 	for (auto &[p, w] : why)
 		note(p, w);
 }
@@ -612,21 +697,36 @@ Prover::static_checks(const std::vector<Insn> &code, const Routine &r)
 Proof
 Prover::run(const std::vector<Insn> &code, const Routine &r)
 {
+	// On a word, the section's address has the low bits of none of its
+	// offsets, and an offset is word-aligned exactly when its address is.
+	if (r.align < 4 || (r.align & (r.align - 1)))
+		throw std::runtime_error("the code section is aligned to " + std::to_string(r.align) +
+			", not a power of 2 of at least a word: the linker may place the routine off a word");
 	init.v[NLOADS] = num(0);
 	Path start{init, {}, g.entry, 0, {}};
 	expr lr = init.v[LR];
+	start.pc.push_back((base & num(r.align - 1)) == 0);
+	start.pc.push_back(z3::ule(base, num(0u - g.end))); // the routine ends below 2^32
 	start.pc.push_back((lr & 3) == 0);
-	start.pc.push_back(z3::ult(lr, num(g.entry)) || z3::uge(lr, num(g.end)));
+	start.pc.push_back(z3::uge(lr - base - num(g.entry), num(g.end - g.entry)));
 	if (g.irreducible.empty()) {
 		std::vector<Path> none, none2;
 		step_all(start, nullptr, &none, &none2);
 		if (!returns)
-			note("returns-to-caller", "no path returns (each stops at a failure first)");
+			note(Property::ReturnsToCaller, "no path returns (each stops at a failure first)");
 	}
+	// A proof cut short says so first, whatever else it saw.
+	std::string bound = out_of_time ? std::to_string(PROOF_LIMIT_S) + " s"
+		: steps > STEP_LIMIT ? std::to_string(STEP_LIMIT) + " instructions run" : "";
+	if (!bound.empty())
+		found[Property::Terminates] = {property_name(Property::Terminates),
+			"the proof stopped at its bound of " + bound + "; what it had not shown is not proved", ""};
 	static_checks(code, r);
-	for (const std::string &p : PROPERTIES)
-		if (found.count(p))
-			proof.failures.push_back(found[p]);
+	for (unsigned i = 0; i < NPROPERTIES; i++)
+		if (found.count(Property(i)))
+			proof.failures.push_back(found[Property(i)]);
+	if (proof.failures.size() != found.size())
+		throw std::logic_error("internal error: a failure recorded under no property");
 	proof.paths = returns;
 	return proof;
 }

@@ -10,11 +10,28 @@
 #include <string>
 #include <vector>
 
-// The properties, in the order they are reported.
+// The properties, in the order they are reported.  A failure is recorded
+// under one of these or not at all: a name is spelt once, in the table
+// behind property_name().
+enum class Property : unsigned {
+	// 1. returns the contract's count to its caller, and stops
+	ReturnsToCaller, Count, Terminates,
+	// 2. reads only the caller's bytes, one at a time, in order, each once
+	ReadsInBounds, ByteLoadsOnly, ReadsInOrder, ReadsUpToCount, NoStores,
+	// 3. the calling convention
+	AbiPreserved, FixedRegisters, SpecialRegisters, NoCalls,
+	// 4. only its own, known code
+	OwnCode, KnownInstructions, ResolvedBranches, NoCodeRelocations,
+};
+constexpr unsigned NPROPERTIES = unsigned(Property::NoCodeRelocations) + 1;
+
+// Its name as printed; for a value outside the enum, std::logic_error.
+const char *property_name(Property);
+// Every name, in the enum's order.
 extern const std::vector<std::string> PROPERTIES;
 
 struct Failure {
-	std::string property;
+	std::string property; // property_name() of one Property
 	std::string why;
 	std::string counterexample; // a "counterexample: ..." line, or empty
 };

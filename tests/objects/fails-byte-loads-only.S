@@ -1,0 +1,39 @@
+# SPDX-License-Identifier: MIT
+# At a bound of 12345 it takes the first two bytes in one halfword, and
+# scans on from the third.
+# Which byte of a wide load is the zero is not known before it, so the
+# second byte may lie past the string: the wide load is out of bounds too.
+# expect: fail byte-loads-only
+# expect: fail reads-in-bounds
+	.section .text,"ax",@progbits
+	.p2align 2
+	.globl pelkns_strnlen
+	.type pelkns_strnlen,@function
+pelkns_strnlen:
+	cmplwi 4,12345
+	bne 0,3f
+	lhz 10,0(3)
+	li 9,0
+	srwi. 11,10,8
+	beq 0,2f
+	li 9,1
+	andi. 11,10,0xff
+	beq 0,2f
+	li 9,2
+	addi 8,4,-2
+	mtctr 8
+	b 1f
+3:
+	mr. 8,4
+	li 9,0
+	beq 0,2f
+	mtctr 8
+1:	lbzx 10,3,9
+	cmpwi 0,10,0
+	beq 0,2f
+	addi 9,9,1
+	bdnz 1b
+2:	mr 3,9
+	blr
+	.size pelkns_strnlen,.-pelkns_strnlen
+	.section .note.GNU-stack,"",@progbits

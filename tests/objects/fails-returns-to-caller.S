@@ -1,0 +1,27 @@
+# SPDX-License-Identifier: MIT
+# At a bound of 12345 it jumps to the string it was given: a branch
+# through CTR that goes elsewhere than the caller's LR.
+# expect: fail returns-to-caller
+	.section .text,"ax",@progbits
+	.p2align 2
+	.globl pelkns_strnlen
+	.type pelkns_strnlen,@function
+pelkns_strnlen:
+	cmplwi 4,12345
+	bne 0,3f
+	mtctr 3
+	bctr
+3:
+	mr. 8,4
+	li 9,0
+	beq 0,2f
+	mtctr 8
+1:	lbzx 10,3,9
+	cmpwi 0,10,0
+	beq 0,2f
+	addi 9,9,1
+	bdnz 1b
+2:	mr 3,9
+	blr
+	.size pelkns_strnlen,.-pelkns_strnlen
+	.section .note.GNU-stack,"",@progbits
