@@ -716,13 +716,16 @@ each_case(const Form &f, uint32_t word, const uint32_t regs[36],
 			break;
 		}
 	}
-	// rA first, then rB, then rD or rS.
+	// rA first, then rB, then rD or rS.  Two operands naming r0 show the
+	// case of r0, which a load reads as zero, not the case of one register
+	// read twice: that takes another register.
 	auto rank = [](const FieldAt &a) { return a.lsb == 16 ? 0 : a.lsb == 11 ? 1 : 2; };
 	for (size_t i = 0; i < regs_of.size(); i++)
 		for (size_t j = 0; j < regs_of.size(); j++)
-			if (rank(regs_of[i]) < rank(regs_of[j]))
-				say(std::string(regs_of[i].name) + " = " + regs_of[j].name,
-					(word >> regs_of[i].lsb & 31) == (word >> regs_of[j].lsb & 31));
+			if (rank(regs_of[i]) < rank(regs_of[j])) {
+				uint32_t a = word >> regs_of[i].lsb & 31, b = word >> regs_of[j].lsb & 31;
+				say(std::string(regs_of[i].name) + " = " + regs_of[j].name, a == b && a != 0);
+			}
 }
 
 } // namespace
