@@ -35,14 +35,15 @@
 // the runner's, and they are put back after it.
 //
 // Memory: [20000000, 20010000) holds `tw 31,0,0` in every word but the one
-// at PC, and is read-only while an instruction runs; [30000000, 30010000)
-// reads as byte[a] = ((a - 30000000) * 131 + 17) & ff, read-only; the
+// at PC, and is read-only while an instruction runs; [30000000, 30010000),
+// [00001000, 00008000) and [ffff8000, fffff000) read as
+// byte[a] = ((a - 30000000) * 131 + 17) & ff, read-only; the
 // signal stack is [2ff00000, 2ff10000), and 64 KiB below it are mapped too:
 // when the instruction leaves r1 inside that stack, the kernel takes it for
 // the stack in use and pushes the frame below r1.  Other addresses are unmapped or
 // the runner's own, so the model should assume nothing there: a load from
 // the runner's memory reads whatever this build keeps there, and a store to
-// it goes unseen and may upset the runner.  A store to either window
+// it goes unseen and may upset the runner.  A store to any window
 // faults.  Malformed input stops the run with exit 2 and a message naming
 // the line.
 //
@@ -75,7 +76,6 @@
 namespace {
 
 constexpr uint32_t kCodeSize = CODE_WINDOW_END - CODE_WINDOW;
-constexpr uint32_t kDataSize = DATA_WINDOW_END - DATA_WINDOW;
 constexpr uint32_t kAltStack = 0x2ff00000, kAltStackSize = 0x10000;
 constexpr uint32_t kTrap = 0x7fe00008;   // tw 31,0,0
 
@@ -204,11 +204,13 @@ void setup()
 	if (mprotect(code, kCodeSize, PROT_READ | PROT_EXEC) != 0)
 		die("mprotect");
 
-	unsigned char *data = static_cast<unsigned char *>(map_at(DATA_WINDOW, kDataSize));
-	for (uint32_t a = 0; a < kDataSize; a++)
-		data[a] = sample_byte(DATA_WINDOW + a);
-	if (mprotect(data, kDataSize, PROT_READ) != 0)
-		die("mprotect");
+	for (const Window &w : DATA_WINDOWS) {
+		unsigned char *data = static_cast<unsigned char *>(map_at(w.start, w.end - w.start));
+		for (uint32_t a = 0; a < w.end - w.start; a++)
+			data[a] = sample_byte(w.start + a);
+		if (mprotect(data, w.end - w.start, PROT_READ) != 0)
+			die("mprotect");
+	}
 
 	stack_t ss = {};
 	ss.ss_sp = static_cast<char *>(map_at(kAltStack - kAltStackSize, 2 * kAltStackSize)) +

@@ -3,6 +3,8 @@
 // the architecture's numbering is bit 31 - n here.
 #include "semantics.h"
 
+#include <functional>
+#include <set>
 #include <string>
 
 using z3::expr;
@@ -102,7 +104,9 @@ record(State &st, unsigned rd, const expr &value, bool rc)
 	}
 }
 
-expr ra_or_zero(z3::context &c, State &st, uint32_t w) { return opRA(w) ? st.r(opRA(w)) : num(c, 0); }
+// FLAWED reads r0 for rA = 0: the semantics the comparison must refuse.
+template <bool Flawed = false>
+expr ra_or_zero(z3::context &c, State &st, uint32_t w) { return opRA(w) || Flawed ? st.r(opRA(w)) : num(c, 0); }
 
 std::vector<Next> fall(z3::context &c, uint32_t pc) { return {{c.bool_val(true), num(c, pc + 4)}}; }
 
@@ -193,18 +197,20 @@ int32_t disp(std::mt19937 &g) { return (int32_t(g() % 0x3ff8) - 0x1ffc) * 4; }
 
 // --- the forms ---
 
+template <bool Flawed>
 std::vector<Next>
 run_addi(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 {
-	record(st, opRT(w), ra_or_zero(c, st, w) + num(c, opSI(w)), false);
+	record(st, opRT(w), ra_or_zero<Flawed>(c, st, w) + num(c, opSI(w)), false);
 	return fall(c, pc);
 }
 uint32_t gen_addi(std::mt19937 &g, uint32_t[36]) { return dform(14, reg(g), reg(g), g()); }
 
+template <bool Flawed>
 std::vector<Next>
 run_addis(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 {
-	record(st, opRT(w), ra_or_zero(c, st, w) + num(c, uint32_t(opSI(w)) << 16), false);
+	record(st, opRT(w), ra_or_zero<Flawed>(c, st, w) + num(c, uint32_t(opSI(w)) << 16), false);
 	return fall(c, pc);
 }
 uint32_t gen_addis(std::mt19937 &g, uint32_t[36]) { return dform(15, reg(g), reg(g), g()); }
@@ -313,30 +319,44 @@ template <int Xo> uint32_t gen_xo(std::mt19937 &g, uint32_t[36])
 }
 bool rb_zero(uint32_t w) { return opRB(w) == 0; }
 
+template <bool Flawed = false>
 expr
 ea(z3::context &c, uint32_t w, State &st, bool indexed)
 {
-	return (ra_or_zero(c, st, w) + (indexed ? st.r(opRB(w)) : num(c, opSI(w)))).simplify();
+	return (ra_or_zero<Flawed>(c, st, w) + (indexed ? st.r(opRB(w)) : num(c, opSI(w)))).simplify();
 }
 
 // Loads: D-form (disp) or X-form (index), with or without update.
-template <unsigned Width, bool Indexed, bool Update>
+template <unsigned Width, bool Indexed, bool Update, bool Flawed = false>
 std::vector<Next>
 run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &mem)
 {
 	// An update form with rA = 0 is no valid word, so rA is its base.
-	expr addr = ea(c, w, st, Indexed);
+	expr addr = ea<Flawed>(c, w, st, Indexed);
 	expr value = mem.load(st, addr, Width);
 	st.r(opRT(w)) = z3::zext(value, 32 - 8 * Width).simplify();
 	if (Update)
 		st.r(opRA(w)) = addr;
 	return fall(c, pc);
 }
+// A displacement that rA = 0 takes for the address itself: into the window
+// on either side of 0, leaving room for a word.  r0 points elsewhere, at
+// other bytes.
+int32_t
+disp_alone(std::mt19937 &g, uint32_t regs[36])
+{
+	const Window &w = DATA_WINDOWS[1 + g() % 2];
+	uint32_t ea = w.start + g() % (w.end - w.start - 4);
+	regs[0] = DATA_WINDOW + 0x100 + g() % (DATA_WINDOW_END - DATA_WINDOW - 0x200) - ea;
+	return int32_t(ea);
+}
 template <unsigned Op, bool Update>
 uint32_t gen_load_d(std::mt19937 &g, uint32_t regs[36])
 {
-	int32_t d = int16_t(g());
 	unsigned rt = reg(g);
+	if (!Update && g() % 8 == 0)
+		return dform(Op, rt, 0, disp_alone(g, regs));
+	int32_t d = int16_t(g());
 	unsigned ra = aim(g, regs, d, Update ? rt : 32);
 	return dform(Op, rt, ra, d);
 }
@@ -353,7 +373,14 @@ uint32_t gen_load_x(std::mt19937 &g, uint32_t regs[36])
 	unsigned ra;
 	do
 		ra = 1 + g() % 31;
-	while ((Update && ra == rt) || ra == rb);
+	while (Update && ra == rt);
+	// rA = rB: the address is twice the register.
+	if (g() % 8 == 0) {
+		regs[ra] = (ea & ~1u) / 2;
+		return xform(Xo, rt, ra, ra, 0);
+	}
+	while (ra == rb || (Update && ra == rt))
+		ra = 1 + g() % 31;
 	regs[rb] = (g() & 1) ? g() : g() % 64;
 	regs[ra] = ea - regs[rb];
 	return xform(Xo, rt, ra, rb, 0);
@@ -449,7 +476,12 @@ run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 			st.v[CR0 + i] = s.extract(31 - 4 * i, 28 - 4 * i).simplify();
 	return fall(c, pc);
 }
-uint32_t gen_mtcrf(std::mt19937 &g, uint32_t[36]) { return 31u << 26 | reg(g) << 21 | (g() & 0xff) << 12 | 144 << 1; }
+// Often one field alone, to tell the fields apart.
+uint32_t gen_mtcrf(std::mt19937 &g, uint32_t[36])
+{
+	uint32_t fxm = g() % 2 ? 0x80u >> g() % 8 : g() & 0xff;
+	return 31u << 26 | reg(g) << 21 | fxm << 12 | 144 << 1;
+}
 
 // The target register (LR or CTR), word-aligned, read before CTR counts
 // down.
@@ -468,9 +500,11 @@ uint32_t gen_bclr(std::mt19937 &g, uint32_t regs[36])
 	regs[35] = aim_code(g);
 	return 19u << 26 | bo_any(g) << 21 | reg(g) << 16 | 16 << 1;
 }
+// Now and then CTR as drawn, 0 and 1 among it: a branch to 0.
 uint32_t gen_bcctr(std::mt19937 &g, uint32_t regs[36])
 {
-	regs[34] = aim_code(g);
+	if (g() % 4)
+		regs[34] = aim_code(g);
 	unsigned bo;
 	do
 		bo = bo_any(g);
@@ -484,69 +518,71 @@ const uint32_t XRc = 0xfc0007ff;   // and Rc 0
 const uint32_t SPR = 0xfc1fffff;   // mtspr/mfspr with one SPR
 const uint32_t XL = 0xfc00ffff;    // branch to LR/CTR, BH 0
 
+template <bool Flawed>
 std::vector<Form>
 make_forms()
 {
 	using K = Kind;
+	using F = Field;
 	return {
-		{"addi", {"addi", "li"}, P, 0x38000000, always, K::Plain, run_addi, gen_addi},
-		{"addis", {"addis", "lis"}, P, 0x3c000000, always, K::Plain, run_addis, gen_addis},
-		{"addic", {"addic"}, P, 0x30000000, always, K::Plain, run_addic<false>, gen_addic},
-		{"addic.", {"addic"}, P, 0x34000000, always, K::Plain, run_addic<true>, gen_addic_dot},
-		{"subfic", {"subfic"}, P, 0x20000000, always, K::Plain, run_subfic, gen_subfic},
-		{"ori", {"ori", "nop"}, P, 0x60000000, always, K::Plain, run_logi<24>, gen_logi<24>},
-		{"oris", {"oris"}, P, 0x64000000, always, K::Plain, run_logi<25>, gen_logi<25>},
-		{"xori", {"xori"}, P, 0x68000000, always, K::Plain, run_logi<26>, gen_logi<26>},
-		{"andi.", {"andi"}, P, 0x70000000, always, K::Plain, run_logi<28>, gen_logi<28>},
-		{"andis.", {"andis"}, P, 0x74000000, always, K::Plain, run_logi<29>, gen_logi<29>},
+		{"addi", {"addi", "li"}, P, 0x38000000, always, K::Plain, run_addi<Flawed>, gen_addi, {F::RT, F::RA, F::SI}},
+		{"addis", {"addis", "lis"}, P, 0x3c000000, always, K::Plain, run_addis<Flawed>, gen_addis, {F::RT, F::RA, F::SI}},
+		{"addic", {"addic"}, P, 0x30000000, always, K::Plain, run_addic<false>, gen_addic, {F::RT, F::RA, F::SI}},
+		{"addic.", {"addic"}, P, 0x34000000, always, K::Plain, run_addic<true>, gen_addic_dot, {F::RT, F::RA, F::SI}},
+		{"subfic", {"subfic"}, P, 0x20000000, always, K::Plain, run_subfic, gen_subfic, {F::RT, F::RA, F::SI}},
+		{"ori", {"ori", "nop"}, P, 0x60000000, always, K::Plain, run_logi<24>, gen_logi<24>, {F::RS, F::RA, F::UI}},
+		{"oris", {"oris"}, P, 0x64000000, always, K::Plain, run_logi<25>, gen_logi<25>, {F::RS, F::RA, F::UI}},
+		{"xori", {"xori"}, P, 0x68000000, always, K::Plain, run_logi<26>, gen_logi<26>, {F::RS, F::RA, F::UI}},
+		{"andi.", {"andi"}, P, 0x70000000, always, K::Plain, run_logi<28>, gen_logi<28>, {F::RS, F::RA, F::UI}},
+		{"andis.", {"andis"}, P, 0x74000000, always, K::Plain, run_logi<29>, gen_logi<29>, {F::RS, F::RA, F::UI}},
 		{"rlwinm", {"rlwinm", "clrlwi", "rotlwi", "slwi", "srwi"}, P, 0x54000000, always, K::Plain,
-			run_rlwinm, gen_rlwinm},
-		{"cmpi", {"cmpwi"}, 0xfc600000, 0x2c000000, always, K::Plain, run_cmp<true, true>, gen_cmpi},
-		{"cmpli", {"cmplwi"}, 0xfc600000, 0x28000000, always, K::Plain, run_cmp<false, true>, gen_cmpli},
-		{"cmp", {"cmpw"}, 0xfc6007ff, 0x7c000000, always, K::Plain, run_cmp<true, false>, gen_cmp},
-		{"cmpl", {"cmplw"}, 0xfc6007ff, 0x7c000040, always, K::Plain, run_cmp<false, false>, gen_cmpl},
-		{"add", {"add"}, X, 0x7c000214, always, K::Plain, run_xo<266>, gen_xo<266>},
-		{"subf", {"subf"}, X, 0x7c000050, always, K::Plain, run_xo<40>, gen_xo<40>},
-		{"neg", {"neg"}, X, 0x7c0000d0, rb_zero, K::Plain, run_xo<104>, gen_xo<104>},
-		{"or", {"or", "mr"}, X, 0x7c000378, always, K::Plain, run_xo<444>, gen_xo<444>},
-		{"and", {"and"}, X, 0x7c000038, always, K::Plain, run_xo<28>, gen_xo<28>},
-		{"xor", {"xor"}, X, 0x7c000278, always, K::Plain, run_xo<316>, gen_xo<316>},
-		{"nor", {"nor", "not"}, X, 0x7c0000f8, always, K::Plain, run_xo<124>, gen_xo<124>},
-		{"extsb", {"extsb"}, X, 0x7c000774, rb_zero, K::Plain, run_xo<954>, gen_xo<954>},
-		{"lbz", {"lbz"}, P, 0x88000000, always, K::Load, run_load<1, false, false>, gen_load_d<34, false>},
-		{"lbzu", {"lbzu"}, P, 0x8c000000, update_ok, K::Load, run_load<1, false, true>, gen_load_d<35, true>},
-		{"lbzx", {"lbzx"}, XRc, 0x7c0000ae, always, K::Load, run_load<1, true, false>, gen_load_x<87, false>},
-		{"lbzux", {"lbzux"}, XRc, 0x7c0000ee, update_ok, K::Load, run_load<1, true, true>, gen_load_x<119, true>},
-		{"lhz", {"lhz"}, P, 0xa0000000, always, K::Load, run_load<2, false, false>, gen_load_d<40, false>},
-		{"lhzu", {"lhzu"}, P, 0xa4000000, update_ok, K::Load, run_load<2, false, true>, gen_load_d<41, true>},
-		{"lhzux", {"lhzux"}, XRc, 0x7c00026e, update_ok, K::Load, run_load<2, true, true>, gen_load_x<311, true>},
-		{"lhzx", {"lhzx"}, XRc, 0x7c00022e, always, K::Load, run_load<2, true, false>, gen_load_x<279, false>},
-		{"lwz", {"lwz"}, P, 0x80000000, always, K::Load, run_load<4, false, false>, gen_load_d<32, false>},
-		{"lwzu", {"lwzu"}, P, 0x84000000, update_ok, K::Load, run_load<4, false, true>, gen_load_d<33, true>},
-		{"lwzx", {"lwzx"}, XRc, 0x7c00002e, always, K::Load, run_load<4, true, false>, gen_load_x<23, false>},
-		{"mtctr", {"mtctr"}, SPR, 0x7c0903a6, always, K::Plain, run_mtspr<9>, gen_spr<467, 9>},
-		{"mtlr", {"mtlr"}, SPR, 0x7c0803a6, always, K::MoveToSpr, run_mtspr<8>, gen_spr<467, 8>},
-		{"mfctr", {"mfctr"}, SPR, 0x7c0902a6, always, K::Plain, run_mfspr<9>, gen_spr<339, 9>},
-		{"mflr", {"mflr"}, SPR, 0x7c0802a6, always, K::Plain, run_mfspr<8>, gen_spr<339, 8>},
-		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, run_crlogic<257>, gen_crlogic<257>},
-		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, run_crlogic<129>, gen_crlogic<129>},
-		{"creqv", {"creqv", "crset"}, XRc, 0x4c000242, always, K::Plain, run_crlogic<289>, gen_crlogic<289>},
-		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, run_crlogic<225>, gen_crlogic<225>},
-		{"crnor", {"crnor", "crnot"}, XRc, 0x4c000042, always, K::Plain, run_crlogic<33>, gen_crlogic<33>},
-		{"cror", {"cror", "crmove"}, XRc, 0x4c000382, always, K::Plain, run_crlogic<449>, gen_crlogic<449>},
-		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_crlogic<417>},
-		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_crlogic<193>},
-		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_mcrf},
-		{"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain, run_mtcrf, gen_mtcrf},
-		{"b", {"b"}, 0xfc000003, 0x48000000, always, K::Branch, run_b, gen_b},
-		{"bl", {"bl"}, 0xfc000003, 0x48000001, always, K::Call, run_b, gen_bl},
+			run_rlwinm, gen_rlwinm, {F::RS, F::RA, F::SH, F::MB, F::ME, F::Rc}},
+		{"cmpi", {"cmpwi"}, 0xfc600000, 0x2c000000, always, K::Plain, run_cmp<true, true>, gen_cmpi, {F::BF, F::RA, F::SI}},
+		{"cmpli", {"cmplwi"}, 0xfc600000, 0x28000000, always, K::Plain, run_cmp<false, true>, gen_cmpli, {F::BF, F::RA, F::UI}},
+		{"cmp", {"cmpw"}, 0xfc6007ff, 0x7c000000, always, K::Plain, run_cmp<true, false>, gen_cmp, {F::BF, F::RA, F::RB}},
+		{"cmpl", {"cmplw"}, 0xfc6007ff, 0x7c000040, always, K::Plain, run_cmp<false, false>, gen_cmpl, {F::BF, F::RA, F::RB}},
+		{"add", {"add"}, X, 0x7c000214, always, K::Plain, run_xo<266>, gen_xo<266>, {F::RT, F::RA, F::RB, F::Rc}},
+		{"subf", {"subf"}, X, 0x7c000050, always, K::Plain, run_xo<40>, gen_xo<40>, {F::RT, F::RA, F::RB, F::Rc}},
+		{"neg", {"neg"}, X, 0x7c0000d0, rb_zero, K::Plain, run_xo<104>, gen_xo<104>, {F::RT, F::RA, F::Rc}},
+		{"or", {"or", "mr"}, X, 0x7c000378, always, K::Plain, run_xo<444>, gen_xo<444>, {F::RS, F::RA, F::RB, F::Rc}},
+		{"and", {"and"}, X, 0x7c000038, always, K::Plain, run_xo<28>, gen_xo<28>, {F::RS, F::RA, F::RB, F::Rc}},
+		{"xor", {"xor"}, X, 0x7c000278, always, K::Plain, run_xo<316>, gen_xo<316>, {F::RS, F::RA, F::RB, F::Rc}},
+		{"nor", {"nor", "not"}, X, 0x7c0000f8, always, K::Plain, run_xo<124>, gen_xo<124>, {F::RS, F::RA, F::RB, F::Rc}},
+		{"extsb", {"extsb"}, X, 0x7c000774, rb_zero, K::Plain, run_xo<954>, gen_xo<954>, {F::RS, F::RA, F::Rc}},
+		{"lbz", {"lbz"}, P, 0x88000000, always, K::Load, run_load<1, false, false, Flawed>, gen_load_d<34, false>, {F::RT, F::RA, F::D}},
+		{"lbzu", {"lbzu"}, P, 0x8c000000, update_ok, K::Load, run_load<1, false, true>, gen_load_d<35, true>, {F::RT, F::RA, F::D}},
+		{"lbzx", {"lbzx"}, XRc, 0x7c0000ae, always, K::Load, run_load<1, true, false, Flawed>, gen_load_x<87, false>, {F::RT, F::RA, F::RB}},
+		{"lbzux", {"lbzux"}, XRc, 0x7c0000ee, update_ok, K::Load, run_load<1, true, true>, gen_load_x<119, true>, {F::RT, F::RA, F::RB}},
+		{"lhz", {"lhz"}, P, 0xa0000000, always, K::Load, run_load<2, false, false, Flawed>, gen_load_d<40, false>, {F::RT, F::RA, F::D}},
+		{"lhzu", {"lhzu"}, P, 0xa4000000, update_ok, K::Load, run_load<2, false, true>, gen_load_d<41, true>, {F::RT, F::RA, F::D}},
+		{"lhzux", {"lhzux"}, XRc, 0x7c00026e, update_ok, K::Load, run_load<2, true, true>, gen_load_x<311, true>, {F::RT, F::RA, F::RB}},
+		{"lhzx", {"lhzx"}, XRc, 0x7c00022e, always, K::Load, run_load<2, true, false, Flawed>, gen_load_x<279, false>, {F::RT, F::RA, F::RB}},
+		{"lwz", {"lwz"}, P, 0x80000000, always, K::Load, run_load<4, false, false, Flawed>, gen_load_d<32, false>, {F::RT, F::RA, F::D}},
+		{"lwzu", {"lwzu"}, P, 0x84000000, update_ok, K::Load, run_load<4, false, true>, gen_load_d<33, true>, {F::RT, F::RA, F::D}},
+		{"lwzx", {"lwzx"}, XRc, 0x7c00002e, always, K::Load, run_load<4, true, false, Flawed>, gen_load_x<23, false>, {F::RT, F::RA, F::RB}},
+		{"mtctr", {"mtctr"}, SPR, 0x7c0903a6, always, K::Plain, run_mtspr<9>, gen_spr<467, 9>, {F::RS}},
+		{"mtlr", {"mtlr"}, SPR, 0x7c0803a6, always, K::MoveToSpr, run_mtspr<8>, gen_spr<467, 8>, {F::RS}},
+		{"mfctr", {"mfctr"}, SPR, 0x7c0902a6, always, K::Plain, run_mfspr<9>, gen_spr<339, 9>, {F::RT, F::CTR}},
+		{"mflr", {"mflr"}, SPR, 0x7c0802a6, always, K::Plain, run_mfspr<8>, gen_spr<339, 8>, {F::RT}},
+		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, run_crlogic<257>, gen_crlogic<257>, {F::BT, F::BA, F::BB}},
+		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, run_crlogic<129>, gen_crlogic<129>, {F::BT, F::BA, F::BB}},
+		{"creqv", {"creqv", "crset"}, XRc, 0x4c000242, always, K::Plain, run_crlogic<289>, gen_crlogic<289>, {F::BT, F::BA, F::BB}},
+		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, run_crlogic<225>, gen_crlogic<225>, {F::BT, F::BA, F::BB}},
+		{"crnor", {"crnor", "crnot"}, XRc, 0x4c000042, always, K::Plain, run_crlogic<33>, gen_crlogic<33>, {F::BT, F::BA, F::BB}},
+		{"cror", {"cror", "crmove"}, XRc, 0x4c000382, always, K::Plain, run_crlogic<449>, gen_crlogic<449>, {F::BT, F::BA, F::BB}},
+		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_crlogic<417>, {F::BT, F::BA, F::BB}},
+		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_crlogic<193>, {F::BT, F::BA, F::BB}},
+		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_mcrf, {F::BF, F::BFA}},
+		{"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain, run_mtcrf, gen_mtcrf, {F::RS, F::FXM}},
+		{"b", {"b"}, 0xfc000003, 0x48000000, always, K::Branch, run_b, gen_b, {F::LI}},
+		{"bl", {"bl"}, 0xfc000003, 0x48000001, always, K::Call, run_b, gen_bl, {F::LI}},
 		{"bc", {"bc", "bdnz", "bdnzf", "bdnzt", "bdz", "bdzf", "bdzt"}, 0xfc000003, 0x40000000, bo_ok,
-			K::Branch, run_bc, gen_bc},
+			K::Branch, run_bc, gen_bc, {F::BO, F::BI, F::BD, F::CTR}},
 		{"bclr", {"bclr", "bdnzlr", "bdnztlr", "bdzflr", "bdzlr", "bdztlr", "blr", "bdnzflr"}, XL,
-			0x4c000020, bo_ok, K::Branch, run_bcreg<LR>, gen_bclr},
-		{"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcreg<CTR>, gen_bcctr},
+			0x4c000020, bo_ok, K::Branch, run_bcreg<LR>, gen_bclr, {F::BO, F::BI, F::CTR}},
+		{"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcreg<CTR>, gen_bcctr, {F::BO, F::BI, F::CTR}},
 		{"bcl", {"bcl", "bdnzfl", "bdnzl", "bdnztl", "bdzfl", "bdzl", "bdztl"}, 0xfc000003, 0x40000001,
-			bo_ok, K::Call, run_bc, gen_bcl},
+			bo_ok, K::Call, run_bc, gen_bcl, {F::BO, F::BI, F::BD, F::CTR}},
 		// Known only to be refused: calls to a register, and every store.
 		{"bclrl", {"bclrl", "bdnzflrl", "bdnzlrl", "bdnztlrl", "bdzflrl", "bdzlrl", "bdztlrl", "blrl"}, XL,
 			0x4c000021, always, K::Call, nullptr, nullptr},
@@ -572,7 +608,14 @@ make_forms()
 const std::vector<Form> &
 forms()
 {
-	static const std::vector<Form> all = make_forms();
+	static const std::vector<Form> all = make_forms<false>();
+	return all;
+}
+
+const std::vector<Form> &
+forms_with_ra0_as_r0()
+{
+	static const std::vector<Form> all = make_forms<true>();
 	return all;
 }
 
@@ -589,4 +632,136 @@ form_named(const std::string &name)
 		if (name == f.name)
 			return &f;
 	return nullptr;
+}
+
+namespace {
+
+// Where each field lies in the word, and what its special cases are.
+enum class Sort { Reg, Imm, CrField, CrBit, Every, OneField, Ctr };
+struct FieldAt {
+	const char *name;
+	unsigned lsb, bits;
+	Sort sort;
+};
+
+FieldAt
+field_at(Field f)
+{
+	switch (f) {
+	case Field::RT: return {"rD", 21, 5, Sort::Reg};
+	case Field::RS: return {"rS", 21, 5, Sort::Reg};
+	case Field::RA: return {"rA", 16, 5, Sort::Reg};
+	case Field::RB: return {"rB", 11, 5, Sort::Reg};
+	case Field::SI: return {"SI", 0, 16, Sort::Imm};
+	case Field::UI: return {"UI", 0, 16, Sort::Imm};
+	case Field::D: return {"D", 0, 16, Sort::Imm};
+	case Field::SH: return {"SH", 11, 5, Sort::Imm};
+	case Field::MB: return {"MB", 6, 5, Sort::Imm};
+	case Field::ME: return {"ME", 1, 5, Sort::Imm};
+	case Field::Rc: return {"Rc", 0, 1, Sort::Imm};
+	case Field::BF: return {"BF", 23, 3, Sort::CrField};
+	case Field::BFA: return {"BFA", 18, 3, Sort::CrField};
+	case Field::BT: return {"BT", 21, 5, Sort::CrBit};
+	case Field::BA: return {"BA", 16, 5, Sort::CrBit};
+	case Field::BB: return {"BB", 11, 5, Sort::CrBit};
+	case Field::BI: return {"BI", 16, 5, Sort::CrBit};
+	case Field::BO: return {"BO", 21, 5, Sort::Every};
+	case Field::BD: return {"BD", 2, 14, Sort::Imm};
+	case Field::LI: return {"LI", 2, 24, Sort::Imm};
+	case Field::FXM: return {"FXM", 12, 8, Sort::OneField};
+	case Field::CTR: return {"CTR", 0, 0, Sort::Ctr};
+	}
+	return {"?", 0, 0, Sort::Imm};
+}
+
+// Every case of F's operands, each with whether WORD from REGS shows it.
+void
+each_case(const Form &f, uint32_t word, const uint32_t regs[36],
+	const std::function<void(const std::string &, bool)> &say)
+{
+	std::vector<FieldAt> regs_of;
+	for (Field x : f.operands) {
+		FieldAt a = field_at(x);
+		uint32_t v = word >> a.lsb & ((1u << a.bits) - 1);
+		std::string n = a.name;
+		switch (a.sort) {
+		case Sort::Reg:
+			say(n + " = 0", v == 0);
+			regs_of.push_back(a);
+			break;
+		case Sort::Imm: {
+			bool top = v >> (a.bits - 1) & 1;
+			std::string what = a.bits == 1 ? n : "the top bit of " + n;
+			say(what + " set", top);
+			say(what + " clear", !top);
+			break;
+		}
+		case Sort::CrField:
+		case Sort::CrBit:
+			for (unsigned k = 0; k < 8; k++)
+				say(n + (a.sort == Sort::CrField ? " = cr" : " in cr") + std::to_string(k),
+					(a.sort == Sort::CrField ? v : v / 4) == k);
+			break;
+		case Sort::Every:
+			for (unsigned k = 0; k < 32; k++)
+				say(n + " = " + std::to_string(k), v == k);
+			break;
+		case Sort::OneField:
+			for (unsigned k = 0; k < 8; k++)
+				say(n + " = cr" + std::to_string(k) + " alone", v == 0x80u >> k);
+			break;
+		case Sort::Ctr:
+			say("CTR = 0", regs[34] == 0);
+			say("CTR = 1", regs[34] == 1);
+			break;
+		}
+	}
+	// rA first, then rB, then rD or rS.  Two operands naming r0 show the
+	// case of r0, which a load reads as zero, not the case of one register
+	// read twice: that takes another register.
+	auto rank = [](const FieldAt &a) { return a.lsb == 16 ? 0 : a.lsb == 11 ? 1 : 2; };
+	for (size_t i = 0; i < regs_of.size(); i++)
+		for (size_t j = 0; j < regs_of.size(); j++)
+			if (rank(regs_of[i]) < rank(regs_of[j])) {
+				uint32_t a = word >> regs_of[i].lsb & 31, b = word >> regs_of[j].lsb & 31;
+				say(std::string(regs_of[i].name) + " = " + regs_of[j].name, a == b && a != 0);
+			}
+}
+
+} // namespace
+
+std::vector<std::string>
+sample_cases(const Form &f)
+{
+	// A case is asked for when some valid word of the form shows it: a
+	// fixed search over the form's free bits, with CTR at each of its cases.
+	std::set<std::string> possible;
+	std::mt19937 g(1);
+	uint32_t regs[36] = {};
+	for (unsigned i = 0; i < 8192; i++) {
+		uint32_t word = f.match | (g() & ~f.mask);
+		regs[34] = i % 2;
+		if (f.valid(word))
+			each_case(f, word, regs, [&](const std::string &n, bool shown) {
+				if (shown)
+					possible.insert(n);
+			});
+	}
+	std::vector<std::string> out;
+	each_case(f, f.match, regs, [&](const std::string &n, bool) {
+		if (possible.count(n))
+			out.push_back(n);
+	});
+	return out;
+}
+
+std::vector<std::string>
+cases_shown(const Form &f, uint32_t word, const uint32_t regs[36])
+{
+	std::vector<std::string> out;
+	each_case(f, word, regs, [&](const std::string &n, bool shown) {
+		if (shown)
+			out.push_back(n);
+	});
+	return out;
 }

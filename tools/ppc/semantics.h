@@ -59,6 +59,11 @@ struct Next {
 
 enum class Kind { Plain, Load, Store, Branch, Call, MoveToSpr };
 
+// The operands of a form, by the architecture's field names (RT is named
+// rD, RS rS), and CTR where the form reads it: what the special cases of
+// its samples are made of (see sample_cases).
+enum class Field { RT, RS, RA, RB, SI, UI, D, SH, MB, ME, Rc, BF, BFA, BT, BA, BB, BI, BO, BD, LI, FXM, CTR };
+
 struct Form {
 	const char *name;
 	std::vector<std::string> cs_ids; // capstone's names for it
@@ -70,10 +75,25 @@ struct Form {
 	// A random word of the form, and the state it needs (load addresses in
 	// the sample data window, branch targets in the code window).
 	uint32_t (*sample)(std::mt19937 &, uint32_t regs[36]);
+	std::vector<Field> operands = {};
 };
 
 const std::vector<Form> &forms();
 const Form *form_named(const std::string &name);
+
+// The same forms with one flaw on purpose: addi, addis and the loads that
+// allow it take rA = 0 for r0, not for the literal 0.  The comparison with
+// the target must refuse each of them.
+const std::vector<Form> &forms_with_ra0_as_r0();
+
+// The special cases of a form's operands that its samples must show the
+// target, each at least once, besides random ones: every register operand
+// 0 and equal to each other one, the top bit of each immediate set and
+// clear, each CR field in each CR operand, each BO, CTR 0 and 1.  Only
+// cases that a valid word of the form can show.
+std::vector<std::string> sample_cases(const Form &);
+// Those that WORD, run from REGS (r0-r31, CR, XER, CTR, LR), shows.
+std::vector<std::string> cases_shown(const Form &, uint32_t word, const uint32_t regs[36]);
 
 // The address a load or store form reaches from ST: rA, or 0 for r0, plus
 // its displacement (D-form) or rB (X-form).  Stores have no run; this is

@@ -1,6 +1,6 @@
 // The memory the target's instruction runner maps for the comparison of
 // the semantics with the CPU: the one word under test at SAMPLE_PC, in a
-// code window of traps, and a read-only data window of known bytes.  The
+// code window of traps, and read-only data windows of known bytes.  The
 // runner, its check and the sampler all read it from here, so that they
 // cannot drift apart.  Plain C++, no z3: the target's programs include it.
 #ifndef PPC_WINDOWS_H
@@ -11,6 +11,22 @@
 constexpr uint32_t SAMPLE_PC = 0x20008000;
 constexpr uint32_t CODE_WINDOW = 0x20000000, CODE_WINDOW_END = 0x20010000;
 constexpr uint32_t DATA_WINDOW = 0x30000000, DATA_WINDOW_END = 0x30010000;
+// What a D-form load with rA = 0 reaches, its displacement alone, either
+// side of address 0: the first page and the last one cannot be mapped.
+constexpr uint32_t LOW_WINDOW = 0x00001000, LOW_WINDOW_END = 0x00008000;
+constexpr uint32_t HIGH_WINDOW = 0xffff8000, HIGH_WINDOW_END = 0xfffff000;
+struct Window {
+	uint32_t start, end;
+};
+constexpr Window DATA_WINDOWS[] = {
+	{DATA_WINDOW, DATA_WINDOW_END}, {LOW_WINDOW, LOW_WINDOW_END}, {HIGH_WINDOW, HIGH_WINDOW_END}};
+inline bool in_data_windows(uint32_t a)
+{
+	for (const Window &w : DATA_WINDOWS)
+		if (a >= w.start && a < w.end)
+			return true;
+	return false;
+}
 inline uint8_t sample_byte(uint32_t a) { return ((a - DATA_WINDOW) * 131 + 17) & 0xff; }
 
 #endif

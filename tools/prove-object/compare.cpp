@@ -4,10 +4,12 @@
 
 #include "decode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -37,7 +39,7 @@ struct Fixed : Memory {
 		uint32_t a = uint32_t(addr.simplify().get_numeral_uint64());
 		uint32_t v = 0;
 		for (unsigned j = 0; j < width; j++) {
-			if (a + j < DATA_WINDOW || a + j >= DATA_WINDOW_END)
+			if (!in_data_windows(a + j))
 				outside = true;
 			v = v << 8 | sample_byte(a + j);
 		}
@@ -62,10 +64,11 @@ parse_hex(const std::string &s, uint32_t &x)
 	return true;
 }
 
-// The first difference between the semantics and one line of the runner,
-// or "" when there is none.
+// The first difference between the semantics of TABLE and one line of the
+// runner, or "" when there is none; then SHOWN, the special cases it shows.
 std::string
-differs(z3::context &c, const std::string &form, const std::vector<std::string> &f)
+differs(z3::context &c, const std::vector<Form> &table, const std::string &form,
+	const std::vector<std::string> &f, std::vector<std::string> &shown)
 {
 	uint32_t word, pc, before[36], after[36], nia;
 	if (f.size() != 76)
@@ -80,6 +83,12 @@ differs(z3::context &c, const std::string &form, const std::vector<std::string> 
 	Insn in = decode_word(word, pc);
 	if (!in.form || in.form->name != form)
 		return "the word decodes as " + std::string(in.form ? in.form->name : "nothing known");
+	const Form *model = nullptr;
+	for (const Form &x : table)
+		if (form == x.name)
+			model = &x;
+	if (!model || !model->run)
+		return "the form has no semantics here";
 	State st = fresh_state(c, "");
 	for (unsigned i = 0; i < 32; i++)
 		st.r(i) = c.bv_val(before[i], 32);
@@ -89,9 +98,9 @@ differs(z3::context &c, const std::string &form, const std::vector<std::string> 
 	st.v[LR] = c.bv_val(before[35], 32);
 	st.v[NLOADS] = c.bv_val(0, 32);
 	Fixed mem;
-	std::vector<Next> next = in.form->run(c, word, pc, st, mem);
+	std::vector<Next> next = model->run(c, word, pc, st, mem);
 	if (mem.outside)
-		return "the sample loads outside the data window";
+		return "the sample loads outside the data windows";
 	z3::expr mine[36] = {st.r(0), st.r(1), st.r(2), st.r(3), st.r(4), st.r(5), st.r(6), st.r(7), st.r(8),
 		st.r(9), st.r(10), st.r(11), st.r(12), st.r(13), st.r(14), st.r(15), st.r(16), st.r(17), st.r(18),
 		st.r(19), st.r(20), st.r(21), st.r(22), st.r(23), st.r(24), st.r(25), st.r(26), st.r(27), st.r(28),
@@ -109,6 +118,7 @@ differs(z3::context &c, const std::string &form, const std::vector<std::string> 
 			uint32_t m = uint32_t(n.target.simplify().get_numeral_uint64());
 			if (m != nia)
 				return "next address " + hex8(nia) + " on the target, " + hex8(m) + " here";
+			shown = cases_shown(*in.form, word, before);
 			return "";
 		}
 	return "no successor holds";
@@ -120,28 +130,46 @@ void
 print_samples(unsigned n, unsigned seed, std::ostream &out)
 {
 	std::mt19937 g(seed);
+	uint32_t regs[36];
+	auto draw = [&](const Form &f) {
+		for (unsigned j = 0; j < 32; j++)
+			regs[j] = edgy(g);
+		regs[32] = g();
+		regs[33] = (g() & 7) << 29;
+		regs[34] = edgy(g);
+		regs[35] = edgy(g);
+		return f.sample(g, regs);
+	};
+	auto print = [&](const Form &f, uint32_t word) {
+		out << f.name << ' ' << hex8(word) << ' ' << hex8(SAMPLE_PC);
+		for (uint32_t r : regs)
+			out << ' ' << hex8(r);
+		out << '\n';
+	};
 	for (const Form &f : forms()) {
 		if (!f.run || !f.sample)
 			continue;
-		for (unsigned i = 0; i < n; i++) {
-			uint32_t regs[36];
-			for (unsigned j = 0; j < 32; j++)
-				regs[j] = edgy(g);
-			regs[32] = g();
-			regs[33] = (g() & 7) << 29;
-			regs[34] = edgy(g);
-			regs[35] = edgy(g);
-			uint32_t word = f.sample(g, regs);
-			out << f.name << ' ' << hex8(word) << ' ' << hex8(SAMPLE_PC);
-			for (uint32_t r : regs)
-				out << ' ' << hex8(r);
-			out << '\n';
-		}
+		// First a sample of each special case, the first draw that shows
+		// it; then random ones.  A case never drawn is missed by compare.
+		unsigned i = 0;
+		for (const std::string &want : sample_cases(f))
+			for (unsigned tries = 0; tries < 4096 && i < n; tries++) {
+				uint32_t word = draw(f);
+				std::vector<std::string> shown = cases_shown(f, word, regs);
+				if (std::find(shown.begin(), shown.end(), want) != shown.end()) {
+					print(f, word);
+					i++;
+					break;
+				}
+			}
+		for (; i < n; i++)
+			print(f, draw(f));
 	}
 }
 
 int
-compare(const std::string &results, const std::string &trusted_out, std::ostream &out)
+compare(const std::string &results, const std::string &trusted_out, std::ostream &out,
+	const std::vector<Form> &table)
 {
 	std::ifstream in(results);
 	if (!in) {
@@ -150,6 +178,7 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 	}
 	std::map<std::string, unsigned> states;
 	std::map<std::string, std::string> first;
+	std::map<std::string, std::set<std::string>> shown;
 	z3::context c; // one for every line: making one costs more than a line
 	std::string line;
 	while (std::getline(in, line)) {
@@ -167,10 +196,12 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 		// The runner names what it would not run: not a difference, not a state.
 		if (f.size() == 76 && f[75].rfind("skip-", 0) == 0)
 			continue;
-		std::string d = differs(c, f[0], f);
-		if (d.empty())
+		std::vector<std::string> cases;
+		std::string d = differs(c, table, f[0], f, cases);
+		if (d.empty()) {
 			states[f[0]]++;
-		else
+			shown[f[0]].insert(cases.begin(), cases.end());
+		} else
 			first.emplace(f[0], d + ", in: " + line);
 	}
 	std::ofstream t(trusted_out + ".tmp");
@@ -179,11 +210,21 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 		if (!f.run)
 			continue;
 		std::string name = f.name;
+		std::vector<std::string> missed;
+		for (const std::string &k : sample_cases(f))
+			if (!shown[name].count(k))
+				missed.push_back(k);
 		if (first.count(name)) {
 			out << "fail semantics " << name << ": " << first[name] << '\n';
 			bad = 1;
 		} else if (!states[name]) {
 			out << "fail semantics " << name << ": no state compared\n";
+			bad = 1;
+		} else if (!missed.empty()) {
+			out << "fail semantics " << name << ": no state compared with " << missed[0];
+			if (missed.size() > 1)
+				out << ", nor " << missed.size() - 1 << " other cases";
+			out << '\n';
 			bad = 1;
 		} else {
 			out << "pass semantics " << name << ": " << states[name] << " states\n";

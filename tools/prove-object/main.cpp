@@ -27,6 +27,7 @@ usage()
 		     "       prove-object --loops OBJECT              its loops and the byte loads in each\n"
 		     "       prove-object --samples N SEED            random states for the target runner\n"
 		     "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
+		     "       prove-object --compare-ra0-as-r0 RESULTS FORMS   the same, rA = 0 read as r0 on purpose\n"
 		     "       prove-object --patch KIND OBJECT OUT     a copy with one instruction changed\n";
 	return 2;
 }
@@ -102,6 +103,8 @@ main(int argc, char **argv)
 		}
 		if (mode == "--compare" && argc == 4)
 			return compare(argv[2], argv[3], std::cout);
+		if (mode == "--compare-ra0-as-r0" && argc == 4)
+			return compare(argv[2], argv[3], std::cout, forms_with_ra0_as_r0());
 		if (mode == "--patch" && argc == 5) {
 			std::string err = patch_object(argv[2], argv[3], argv[4]);
 			if (!err.empty()) {

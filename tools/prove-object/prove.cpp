@@ -63,6 +63,9 @@ constexpr unsigned STEP_LIMIT = 20000;
 // What the ABI has no routine change at any instruction, since a signal
 // handler runs on r1 and the thread's code reads r2 and r13 at any time.
 constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
+// The instructions run, on numerals, to check the counterexamples of one
+// property: some seconds.
+constexpr uint64_t RUN_LIMIT = 100000;
 
 std::string
 hex(uint32_t x)
@@ -240,66 +243,6 @@ Prover::load(State &st, const expr &addr, unsigned width)
 	return value;
 }
 
-std::string
-Prover::counterexample(const Path &p, const expr &neg, const std::vector<Stray> &stray, const std::string &prop)
-{
-	z3::optimize opt(c);
-	for (const expr &e : p.pc)
-		opt.add(e);
-	opt.add(neg);
-	// A stray byte in a page of its own, not one that holds readable bytes,
-	// is what guard pages catch; only a replayable case can show it.
-	expr len = readable_length();
-	expr first = s & num(~0xfffu);
-	expr last = (z3::zext(s, 32) + len - 1).extract(31, 0) & num(~0xfffu);
-	expr small = z3::ugt(len, c.bv_val(0, 64)) && z3::ule(len, c.bv_val(REPLAY_LIMIT, 64));
-	for (const Stray &b : stray)
-		opt.add_soft(b.ok || (small && z3::uge(b.addr - first, last - first + 0x1000)), 10);
-	opt.minimize(len);
-	opt.minimize(maxlen);
-	opt.minimize(s & num(0xfff));
-	z3::params prm(c);
-	prm.set("timeout", std::max(query_ms(), 1u));
-	opt.set(prm);
-	if (opt.check() != z3::sat)
-		return "";
-	z3::model m = opt.get_model();
-	auto val = [&](const expr &e) { return m.eval(e, true).get_numeral_uint64(); };
-	uint32_t sv = uint32_t(val(s)), ml = uint32_t(val(maxlen)), zv = uint32_t(val(Z));
-	uint64_t n = val(len);
-	char head[96];
-	std::snprintf(head, sizeof head, "page-offset 0x%03x maxlen %u", sv & 0xfff, ml);
-	// What a run on the target can show: a wrong count, or a read that
-	// leaves the pages of the readable bytes.
-	bool seen = prop == "count";
-	for (const Stray &b : stray) {
-		uint64_t a = val(b.addr), lo = sv & ~0xfffu, hi = (uint64_t(sv) + n - 1) | 0xfff;
-		if (!m.eval(b.ok, true).is_true() && (n == 0 || a < lo || a > hi))
-			seen = true;
-	}
-	std::string out = "counterexample: ";
-	if (!seen)
-		out += "not seen by a run (" + prop + "): ";
-	if (n > REPLAY_LIMIT)
-		return out + "too large to run: " + head + " length " + std::to_string(n);
-	std::map<uint32_t, uint8_t> known;
-	for (auto &[o, v] : p.bytes) {
-		uint32_t ov = uint32_t(m.eval(o, true).get_numeral_uint64());
-		uint8_t vv = uint8_t(m.eval(v, true).get_numeral_uint64());
-		if (ov < n && (ov == zv ? vv == 0 : vv != 0))
-			known.emplace(ov, vv);
-	}
-	out += head;
-	out += " bytes";
-	for (uint64_t i = 0; i < n; i++) {
-		uint8_t b = i == zv ? 0 : known.count(uint32_t(i)) ? known[uint32_t(i)] : 0x61;
-		char h[4];
-		std::snprintf(h, sizeof h, " %02x", b);
-		out += h;
-	}
-	return out;
-}
-
 // The register a branch form takes its target from, or NVARS for one whose
 // target is fixed relative to its own address.
 unsigned
@@ -307,6 +250,238 @@ target_register(const Insn &in)
 {
 	std::string f = in.form ? in.form->name : "";
 	return f == "bclr" ? LR : f == "bcctr" ? CTR : NVARS;
+}
+
+// One run of the routine on one input, laid out as tests/replay lays it
+// out: the caller's bytes, the rest of their pages 0x55, and a guard page
+// on either side; further off, nothing is known.  The semantics are the
+// proof's own, on numerals.
+class Replay : public Memory {
+public:
+	enum End { Returned, Faulted, Left, Hung, Stopped, Unknown };
+	End end = Hung;
+	State at;                                         // where it returned
+	uint64_t steps = 0;
+	std::vector<std::pair<uint32_t, unsigned>> loads; // offset from s, width
+
+	bool moved_fixed = false; // r1, r2 or r13 left its entry value at some instruction
+
+	// The code section lies at BASE, as the solver chose it.
+	Replay(z3::context &c, uint32_t base, uint32_t s, const std::vector<uint8_t> &bytes)
+		: c(c), base(base), s(s), first(s & ~0xfffu), bytes(bytes)
+	{
+		mapped = bytes.empty() ? 0 : (((s & 0xfff) + uint32_t(bytes.size()) - 1) | 0xfff) + 1;
+	}
+
+	expr load(State &, const expr &addr, unsigned width) override
+	{
+		uint32_t a = uint32_t(addr.simplify().get_numeral_uint64()), v = 0;
+		loads.push_back({a - s, width});
+		for (unsigned j = 0; j < width; j++) {
+			uint32_t rel = a + j - first, o = a + j - s;
+			if (rel >= mapped && (rel - mapped < 0x1000 || rel >= 0xfffff000u))
+				faulted = true;
+			else if (rel >= mapped)
+				unknown = true;
+			v = v << 8 | (o < bytes.size() ? bytes[o] : 0x55);
+		}
+		return c.bv_val(v, 8 * width);
+	}
+
+	// Runs up to LIMIT instructions.
+	void run(const Cfg &g, State st, uint64_t limit)
+	{
+		auto number = [](const expr &e) { return uint32_t(e.simplify().get_numeral_uint64()); };
+		uint32_t pc = g.entry, home = (number(st.v[LR]) - base) & ~3u;
+		const State entry = st;
+		at = st;
+		for (; steps < limit; steps++) {
+			for (unsigned r : FIXED_REGISTERS)
+				moved_fixed |= number(st.r(r)) != number(entry.r(r));
+			if (!g.inside(pc)) {
+				end = pc == home ? Returned : Left;
+				at = st;
+				return;
+			}
+			auto it = g.insn.find(pc);
+			const Insn *in = it == g.insn.end() ? nullptr : it->second;
+			if (!in || !in->form || !in->form->run || in->form->kind == Kind::Call) {
+				end = Stopped;
+				return;
+			}
+			// As in the proof: LR and CTR hold addresses, the code's are
+			// offsets into its section.
+			unsigned via = target_register(*in);
+			uint32_t held = via < NVARS ? number(st.v[via]) : 0;
+			if (via < NVARS)
+				st.v[via] = c.bv_val(held - base, 32);
+			std::vector<Next> next = in->form->run(c, in->word, pc, st, *this);
+			if (via < NVARS)
+				st.v[via] = number(st.v[via]) == held - base ? c.bv_val(held, 32)
+									     : c.bv_val(number(st.v[via]) + base, 32);
+			if (faulted || unknown) {
+				end = faulted ? Faulted : Unknown;
+				return;
+			}
+			bool moved = false;
+			for (const Next &x : next) {
+				expr t = x.target.simplify();
+				if (x.cond.simplify().is_true() && t.is_numeral()) {
+					pc = number(t);
+					moved = true;
+					break;
+				}
+			}
+			if (!moved) {
+				end = Stopped;
+				return;
+			}
+		}
+		end = Hung;
+	}
+
+private:
+	z3::context &c;
+	uint32_t base, s, first, mapped;
+	const std::vector<uint8_t> &bytes;
+	bool faulted = false, unknown = false;
+};
+
+// Whether a run shows PROP failing, and whether a run on the target would.
+enum class Shows { No, Hidden, Seen };
+
+Shows
+judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std::vector<uint8_t> &bytes,
+	const State &init)
+{
+	uint32_t want = 0;
+	while (want < bytes.size() && want < maxlen && bytes[want])
+		want++;
+	uint32_t length = want < maxlen ? want + 1 : maxlen;
+	auto number = [](const expr &e) { return e.simplify().get_numeral_uint64(); };
+	bool back = r.end == Replay::Returned;
+	if (prop == "count")
+		return back && number(r.at.v[R0 + 3]) != want ? Shows::Seen : Shows::No;
+	if (prop == "reads-in-bounds") {
+		bool stray = false;
+		for (auto [o, w] : r.loads)
+			for (uint32_t j = 0; j < w; j++)
+				stray |= !(o + j < maxlen && o + j <= want);
+		return !stray ? Shows::No : r.end == Replay::Faulted ? Shows::Seen : Shows::Hidden;
+	}
+	bool fails = false;
+	uint32_t next = 0;
+	for (auto [o, w] : r.loads) {
+		if (prop == "reads-in-order")
+			fails |= o != next;
+		if (prop == "byte-loads-only")
+			fails |= w != 1;
+		next += w;
+	}
+	if (prop == "reads-up-to-count")
+		fails = back && next != length;
+	if (prop == "abi-preserved" && back) {
+		for (unsigned i = 0; i < 32; i++)
+			fails |= callee_saved(i) && number(r.at.v[R0 + i]) != number(init.v[R0 + i]);
+		for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
+			fails |= number(r.at.v[CR0 + f]) != number(init.v[CR0 + f]);
+	}
+	if (prop == "returns-to-caller" || prop == "own-code" || prop == "resolved-branches")
+		fails = r.end == Replay::Left;
+	if (prop == "terminates")
+		fails = r.end == Replay::Hung;
+	if (prop == "fixed-registers")
+		fails = r.moved_fixed;
+	return fails ? Shows::Hidden : Shows::No;
+}
+
+std::string
+Prover::counterexample(const Path &p, const expr &neg, const std::vector<Stray> &stray, const std::string &prop)
+{
+	// A stray byte outside the pages that hold the readable ones is what
+	// guard pages catch; with no readable byte, no page is mapped.
+	expr len = readable_length();
+	expr first = s & num(~0xfffu);
+	expr mapped = z3::ite(len == c.bv_val(0, 64), c.bv_val(0, 64),
+		((z3::zext(s & num(0xfff), 32) + len - 1) | c.bv_val(0xfff, 64)) + 1);
+	expr small = z3::ule(len, c.bv_val(REPLAY_LIMIT, 64));
+	// The solver's choice on the failing path, narrowed by EXTRA.
+	auto solve = [&](const std::vector<expr> &extra, z3::model &m) {
+		z3::optimize opt(c);
+		for (const expr &e : p.pc)
+			opt.add(e);
+		opt.add(neg);
+		for (const expr &e : extra)
+			opt.add(e);
+		for (const Stray &b : stray)
+			opt.add_soft(b.ok || (small && z3::uge(z3::zext(b.addr - first, 32), mapped)), 10);
+		opt.minimize(len);
+		opt.minimize(maxlen);
+		opt.minimize(s & num(0xfff));
+		z3::params prm(c);
+		prm.set("timeout", std::max(query_ms(), 1u));
+		opt.set(prm);
+		proof.queries++;
+		if (opt.check() != z3::sat)
+			return false;
+		m = opt.get_model();
+		return true;
+	};
+	// The solver's first choice may hold only of the loop's invariant, not
+	// of any run.  Each candidate is run, and only one that fails when run
+	// is printed: the first choice, the smallest bounds, then others.
+	std::vector<std::vector<expr>> tries = {{}};
+	for (uint32_t b = 0; b < 4; b++)
+		tries.push_back({maxlen == num(b)});
+	std::vector<expr> other;
+	std::string hidden, tried;
+	uint64_t budget = RUN_LIMIT;
+	for (size_t t = 0; t < tries.size() + 4 && budget; t++) {
+		z3::model m(c);
+		if (!solve(t < tries.size() ? tries[t] : other, m))
+			continue;
+		auto val = [&](const expr &e) { return m.eval(e, true).get_numeral_uint64(); };
+		uint32_t sv = uint32_t(val(s)), ml = uint32_t(val(maxlen)), zv = uint32_t(val(Z));
+		uint64_t n = val(len);
+		other.push_back(!(maxlen == num(ml) && Z == num(zv) && (s & num(0xfff)) == num(sv & 0xfff)));
+		char head[96];
+		std::snprintf(head, sizeof head, "page-offset 0x%03x maxlen %u", sv & 0xfff, ml);
+		if (n > REPLAY_LIMIT)
+			return "counterexample: too large to run: " + std::string(head) + " length " + std::to_string(n);
+		if (tried.empty())
+			tried = head;
+		std::map<uint32_t, uint8_t> known;
+		for (auto &[o, v] : p.bytes) {
+			uint32_t ov = uint32_t(m.eval(o, true).get_numeral_uint64());
+			uint8_t vv = uint8_t(m.eval(v, true).get_numeral_uint64());
+			if (ov < n && (ov == zv ? vv == 0 : vv != 0))
+				known.emplace(ov, vv);
+		}
+		std::vector<uint8_t> bytes(n);
+		std::string shown = head + std::string(" bytes");
+		for (uint64_t i = 0; i < n; i++) {
+			bytes[i] = i == zv ? 0 : known.count(uint32_t(i)) ? known[uint32_t(i)] : 0x61;
+			char h[4];
+			std::snprintf(h, sizeof h, " %02x", bytes[i]);
+			shown += h;
+		}
+		State st = init;
+		for (expr &e : st.v)
+			e = m.eval(e, true);
+		Replay r(c, uint32_t(val(base)), sv, bytes);
+		r.run(g, st, std::min(budget, 64 * (n + 64)));
+		budget -= r.steps;
+		Shows how = judge(r, prop, ml, bytes, st);
+		if (how == Shows::Seen)
+			return "counterexample: " + shown;
+		if (how == Shows::Hidden && hidden.empty())
+			hidden = "counterexample: not seen by a run (" + prop + "): " + shown;
+	}
+	if (!hidden.empty())
+		return hidden;
+	return "counterexample: symbolic only (" + prop + "): no input the solver gave fails when run" +
+		(tried.empty() ? std::string() : ", the first being " + tried) +
+		(budget ? "" : ", within " + std::to_string(RUN_LIMIT) + " instructions");
 }
 
 void
