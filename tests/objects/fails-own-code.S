@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# At a bound of 12345 it branches to a word of its section that lies
-# past the routine's size.
+# At a bound of 12345 it branches past the end of its section, to
+# whatever a linker puts there.
 # expect: fail own-code
 	.section .text,"ax",@progbits
 	.p2align 2
@@ -8,7 +8,7 @@
 	.type pelkns_strnlen,@function
 pelkns_strnlen:
 	cmplwi 4,12345
-	beq 0,outside
+	beq 0,.+0x1000
 	mr. 8,4
 	li 9,0
 	beq 0,2f
@@ -21,6 +21,4 @@ pelkns_strnlen:
 2:	mr 3,9
 	blr
 	.size pelkns_strnlen,.-pelkns_strnlen
-outside:
-	blr
 	.section .note.GNU-stack,"",@progbits

@@ -293,7 +293,7 @@ public:
 	{
 		auto number = [](const expr &e) { return uint32_t(e.simplify().get_numeral_uint64()); };
 		uint32_t pc = g.entry, home = (number(st.v[LR]) - base) & ~3u;
-		const State entry = st;
+		State entry = st;
 		at = st;
 		for (; steps < limit; steps++) {
 			for (unsigned r : FIXED_REGISTERS)
