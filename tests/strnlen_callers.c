@@ -1,9 +1,12 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Callers of strnlen for the proof, each handing it exactly the bytes its
  * contract asks the caller to make readable and nothing more.  Each call's
  * precondition must be proved, so a contract that asked for more (all of the
  * first maxlen bytes, say) fails here; and each result is proved exact, so a
- * contract that promised too little to fix the count fails too.
+ * contract that promised too little to fix the count fails too.  The proof
+ * finds each caller by its name at the start of a line, and wants the goals
+ * of its call and of its postcondition.
  */
 #include <stddef.h>
 

@@ -9,13 +9,14 @@
   predicate nonzero_before{L}(char *s, integer n) =
     \forall integer i; 0 <= i < n ==> s[i] != 0;
 
-  // The caller's part: up to and including the first zero byte when it lies
-  // below maxlen, else the first maxlen bytes, and with maxlen 0 nothing at
-  // all, so that s may be null.  No byte outside that region is mentioned.
+  // The caller's part: each byte below maxlen that only non-zero bytes
+  // come before, which is the string up to and including its first zero
+  // byte when that lies below maxlen, else the first maxlen bytes, and with
+  // maxlen 0 nothing at all, so that s may be null.  No byte outside that
+  // region is mentioned.
   predicate readable_prefix{L}(char *s, integer maxlen) =
-    (\exists integer n; 0 <= n < maxlen && \valid_read(s + (0 .. n)) &&
-       nonzero_before(s, n) && s[n] == 0) ||
-    (\valid_read(s + (0 .. maxlen - 1)) && nonzero_before(s, maxlen));
+    \forall integer i; 0 <= i < maxlen && nonzero_before(s, i) ==>
+      \valid_read(s + i);
 */
 
 /* C linkage, said in a way that C reads too. */
