@@ -7,8 +7,15 @@ DESTDIR       ?=
 TOOLCHAIN     ?= gcc
 CROSS_COMPILE ?= powerpc-linux-gnu-
 
-# The library's version, as its pkg-config file gives it.
-VERSION = 0.1
+# The library's version, MAJOR.MINOR.PATCH, read from the three macros of
+# the public header, which is where it is set: what the pkg-config file, the
+# CMake package and the release's name say cannot differ from what a
+# program sees.
+override VERSION := $(shell sed -n 's/^\#define PELK_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9][0-9]*\)$$/\2/p' \
+	$(SRCTOP)/lib/libpelk/pelk.h | paste -sd.)
+ifneq ($(words $(subst ., ,$(VERSION))),3)
+$(error lib/libpelk/pelk.h gives no version MAJOR.MINOR.PATCH, but '$(VERSION)')
+endif
 
 # The tree's own directories: no output may go into them.
 SRCDIRS = .ci .git common lib mk sys tests tools
