@@ -1,8 +1,10 @@
 # libpelk.  `make` builds the library, `make check` runs every test,
 # `make prove` proves the routine's source, `make prove-object [OBJECT=FILE]`
 # its machine code, `make bench` counts what a call costs, `make install`
-# installs what was built and `make uninstall` removes it.  OBJTOP, PREFIX,
-# DESTDIR, TOOLCHAIN and CROSS_COMPILE are described in README.md.
+# installs what was built and `make uninstall` removes it, `make dist` writes
+# the release's tarball.  OBJTOP, DESTDIR, PREFIX and the GNU directories
+# (prefix, libdir, ...), TOOLCHAIN, CLANG and CROSS_COMPILE are described in
+# README.md.
 
 # make splits every path at its spaces, so it cannot work under such a path.
 ifneq ($(words $(CURDIR)),1)
@@ -24,7 +26,7 @@ MAKEFLAGS += --no-print-directory
 # up in PATH, so it stays as it is.
 resolve = $(if $(strip $1),$(abspath $1)$(if $(filter %/,$1),/))
 SUB = OBJTOP=$(objtop) DESTDIR=$(call resolve,$(DESTDIR)) \
-	PREFIX=$(call resolve,$(PREFIX)) \
+	PREFIX=$(call resolve,$(prefix)) $(foreach d,$(INSTALL_DIRS),$(d)=$(call resolve,$($(d)))) \
 	CROSS_COMPILE=$(if $(findstring /,$(CROSS_COMPILE)),$(call resolve,$(CROSS_COMPILE)),$(CROSS_COMPILE))
 
 all install uninstall:

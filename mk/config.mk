@@ -4,6 +4,32 @@
 OBJTOP        ?= $(SRCTOP)/obj
 PREFIX        ?= /usr/local
 DESTDIR       ?=
+
+# Where install puts each file, by the GNU names; PREFIX is another
+# spelling of prefix.  Every one lies under DESTDIR.
+prefix       ?= $(PREFIX)
+exec_prefix  ?= $(prefix)
+libdir       ?= $(exec_prefix)/lib
+includedir   ?= $(prefix)/include
+datarootdir  ?= $(prefix)/share
+mandir       ?= $(datarootdir)/man
+pkgconfigdir ?= $(libdir)/pkgconfig
+cmakedir     ?= $(libdir)/cmake/libpelk
+INSTALL_DIRS = prefix exec_prefix libdir includedir datarootdir mandir pkgconfigdir cmakedir
+
+# Their upper-case spellings are not settings here: one given is refused,
+# never taken for a path nor passed over in silence.
+NOT_DIRS = EXEC_PREFIX LIBDIR INCLUDEDIR DATAROOTDIR DATADIR MANDIR PKGCONFIGDIR CMAKEDIR \
+	BINDIR SBINDIR LIBEXECDIR SYSCONFDIR
+$(foreach v,$(NOT_DIRS),$(if $(filter command% environment%,$(origin $(v))),\
+	$(error $(v) is not a setting of libpelk's; its directories are PREFIX and $(INSTALL_DIRS))))
+ifeq ($(filter file,$(origin PREFIX) $(origin prefix)),)
+ifneq ($(PREFIX),$(prefix))
+$(error PREFIX '$(PREFIX)' and prefix '$(prefix)' are one setting; give one of them)
+endif
+endif
+$(foreach v,$(INSTALL_DIRS),$(if $(filter-out 1,$(words $($(v)))),\
+	$(error $(v) '$($(v))' is empty or holds a space; make cannot install there)))
 TOOLCHAIN     ?= gcc
 CROSS_COMPILE ?= powerpc-linux-gnu-
 
