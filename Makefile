@@ -22,12 +22,13 @@ MAKEFLAGS += --no-print-directory
 .NOTPARALLEL:
 
 # The makefiles below run in their own directories: hand them every path the
-# user gave resolved from here.  A CROSS_COMPILE without a slash is looked
-# up in PATH, so it stays as it is.
+# user gave resolved from here.  A CROSS_COMPILE or CLANG without a slash
+# is looked up in PATH, so it stays as it is.
 resolve = $(if $(strip $1),$(abspath $1)$(if $(filter %/,$1),/))
 SUB = OBJTOP=$(objtop) DESTDIR=$(call resolve,$(DESTDIR)) \
 	PREFIX=$(call resolve,$(prefix)) $(foreach d,$(INSTALL_DIRS),$(d)=$(call resolve,$($(d)))) \
-	CROSS_COMPILE=$(if $(findstring /,$(CROSS_COMPILE)),$(call resolve,$(CROSS_COMPILE)),$(CROSS_COMPILE))
+	CROSS_COMPILE=$(if $(findstring /,$(CROSS_COMPILE)),$(call resolve,$(CROSS_COMPILE)),$(CROSS_COMPILE)) \
+	CLANG=$(if $(findstring /,$(CLANG)),$(call resolve,$(CLANG)),$(CLANG))
 
 all install uninstall:
 	$(MAKE) -C lib/libpelk $(SUB) $@
@@ -38,10 +39,27 @@ check bench prove:
 prove-object:
 	$(MAKE) -C tests $(SUB) $@ $(if $(OBJECT),OBJECT=$(abspath $(OBJECT)))
 
+# The release: the files git tracks, as they are in the tree, under
+# libpelk-VERSION/.  Sorted, with one owner, modes from the executable bit
+# alone and the time of the last commit, so that the same files give the
+# same bytes; tar and gzip take no options from the environment.
+DIST     = libpelk-$(VERSION)
+DISTFILE = $(objtop)/$(DIST).tar.gz
+dist:
+	@test -e .git || { echo "make dist ships the files git tracks: run it in a git checkout" >&2; exit 1; }
+	mkdir -p $(objtop)
+	git ls-files -z | env -u TAR_OPTIONS tar --null -T - --sort=name --format=ustar \
+		--owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
+		--mtime=@$$(git log -1 --format=%ct) --transform='s|^|$(DIST)/|' -cf $(DISTFILE:.gz=.tmp)
+	env -u GZIP gzip -n9 <$(DISTFILE:.gz=.tmp) >$(DISTFILE).tmp
+	rm $(DISTFILE:.gz=.tmp)
+	mv $(DISTFILE).tmp $(DISTFILE)
+
 clean:
+	rm -f $(DISTFILE) $(DISTFILE).tmp $(DISTFILE:.gz=.tmp)
 	$(MAKE) -C lib/libpelk $(SUB) $@
 	$(MAKE) -C tests $(SUB) $@
 	$(MAKE) -C tools/prove-object $(SUB) $@
 	rmdir $(objtop) 2>/dev/null || true
 
-.PHONY: all install uninstall check bench prove prove-object clean
+.PHONY: all install uninstall check bench prove prove-object dist clean

@@ -32,6 +32,9 @@ $(foreach v,$(INSTALL_DIRS),$(if $(filter-out 1,$(words $($(v)))),\
 	$(error $(v) '$($(v))' is empty or holds a space; make cannot install there)))
 TOOLCHAIN     ?= gcc
 CROSS_COMPILE ?= powerpc-linux-gnu-
+# The compiler TOOLCHAIN=clang calls, told the target itself: clang is a
+# cross compiler already, so CROSS_COMPILE names only the binutils for it.
+CLANG         ?= clang++
 
 # The library's version, MAJOR.MINOR.PATCH, read from the three macros of
 # the public header, which is where it is set: what the pkg-config file, the
@@ -71,7 +74,7 @@ LIB_CXXFLAGS = -std=c++17 -O2 $(NOUNROLL) -fPIC -ffreestanding \
 # by default, so the tests' unrolled build has to ask it to.  The flags
 # above mean the same to both.
 ifeq ($(TOOLCHAIN),clang)
-LIB_CXX = clang++ --target=powerpc-linux-gnu
+LIB_CXX = $(CLANG) --target=powerpc-linux-gnu
 UNROLLED = -mllvm -unroll-count=4
 else ifeq ($(TOOLCHAIN),gcc)
 LIB_CXX = $(CROSS_COMPILE)g++
