@@ -24,9 +24,12 @@ MAKEFLAGS += --no-print-directory
 # The makefiles below run in their own directories: hand them every path the
 # user gave resolved from here.  A CROSS_COMPILE or CLANG without a slash
 # is looked up in PATH, so it stays as it is.
+# Of the install directories only those given go down: each makefile
+# derives the others from them itself.
 resolve = $(if $(strip $1),$(abspath $1)$(if $(filter %/,$1),/))
+given = $(filter-out undefined default file,$(origin $1))
 SUB = OBJTOP=$(objtop) DESTDIR=$(call resolve,$(DESTDIR)) \
-	PREFIX=$(call resolve,$(prefix)) $(foreach d,$(INSTALL_DIRS),$(d)=$(call resolve,$($(d)))) \
+	$(foreach d,PREFIX $(INSTALL_DIRS),$(if $(call given,$(d)),$(d)=$(call resolve,$($(d))))) \
 	CROSS_COMPILE=$(if $(findstring /,$(CROSS_COMPILE)),$(call resolve,$(CROSS_COMPILE)),$(CROSS_COMPILE)) \
 	CLANG=$(if $(findstring /,$(CLANG)),$(call resolve,$(CLANG)),$(CLANG))
 
