@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # libpelk.  `make` builds the library, `make check` runs every test,
 # `make prove` proves the routine's source, `make prove-object [OBJECT=FILE]`
 # its machine code, `make bench` counts what a call costs, `make install`

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Settings shared by every makefile of libpelk.  A makefile sets SRCTOP, the
 # top of the tree, and NEEDS, the tools it runs, before it includes this.
 

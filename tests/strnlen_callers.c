@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Callers of strnlen for the proof, each handing it exactly the bytes its
  * contract asks the caller to make readable and nothing more.  Each call's

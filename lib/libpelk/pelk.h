@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * pelk.h: libpelk, a freestanding support library for 32-bit PowerPC.
  *
