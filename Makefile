@@ -1,8 +1,11 @@
+# SPDX-License-Identifier: MIT
 # libpelk.  `make` builds the library, `make check` runs every test,
 # `make prove` proves the routine's source, `make prove-object [OBJECT=FILE]`
 # its machine code, `make bench` counts what a call costs, `make install`
-# installs what was built and `make uninstall` removes it.  OBJTOP, PREFIX,
-# DESTDIR, TOOLCHAIN and CROSS_COMPILE are described in README.md.
+# installs what was built and `make uninstall` removes it, `make dist` writes
+# the release's tarball.  OBJTOP, DESTDIR, PREFIX and the GNU directories
+# (prefix, libdir, ...), TOOLCHAIN, CLANG and CROSS_COMPILE are described in
+# README.md.
 
 # make splits every path at its spaces, so it cannot work under such a path.
 ifneq ($(words $(CURDIR)),1)
@@ -20,12 +23,16 @@ MAKEFLAGS += --no-print-directory
 .NOTPARALLEL:
 
 # The makefiles below run in their own directories: hand them every path the
-# user gave resolved from here.  A CROSS_COMPILE without a slash is looked
-# up in PATH, so it stays as it is.
+# user gave resolved from here.  A CROSS_COMPILE or CLANG without a slash
+# is looked up in PATH, so it stays as it is.
+# Of the install directories only those given go down: each makefile
+# derives the others from them itself.
 resolve = $(if $(strip $1),$(abspath $1)$(if $(filter %/,$1),/))
+given = $(filter-out undefined default file,$(origin $1))
 SUB = OBJTOP=$(objtop) DESTDIR=$(call resolve,$(DESTDIR)) \
-	PREFIX=$(call resolve,$(PREFIX)) \
-	CROSS_COMPILE=$(if $(findstring /,$(CROSS_COMPILE)),$(call resolve,$(CROSS_COMPILE)),$(CROSS_COMPILE))
+	$(foreach d,PREFIX $(INSTALL_DIRS),$(if $(call given,$(d)),$(d)=$(call resolve,$($(d))))) \
+	CROSS_COMPILE=$(if $(findstring /,$(CROSS_COMPILE)),$(call resolve,$(CROSS_COMPILE)),$(CROSS_COMPILE)) \
+	CLANG=$(if $(findstring /,$(CLANG)),$(call resolve,$(CLANG)),$(CLANG))
 
 all install uninstall:
 	$(MAKE) -C lib/libpelk $(SUB) $@
@@ -36,10 +43,27 @@ check bench prove:
 prove-object:
 	$(MAKE) -C tests $(SUB) $@ $(if $(OBJECT),OBJECT=$(abspath $(OBJECT)))
 
+# The release: the files git tracks, as they are in the tree, under
+# libpelk-VERSION/.  Sorted, with one owner, modes from the executable bit
+# alone and the time of the last commit, so that the same files give the
+# same bytes; tar and gzip take no options from the environment.
+DIST     = libpelk-$(VERSION)
+DISTFILE = $(objtop)/$(DIST).tar.gz
+dist:
+	@test -e .git || { echo "make dist ships the files git tracks: run it in a git checkout" >&2; exit 1; }
+	mkdir -p $(objtop)
+	git ls-files -z | env -u TAR_OPTIONS tar --null -T - --sort=name --format=ustar \
+		--owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
+		--mtime=@$$(git log -1 --format=%ct) --transform='s|^|$(DIST)/|' -cf $(DISTFILE:.gz=.tmp)
+	env -u GZIP gzip -n9 <$(DISTFILE:.gz=.tmp) >$(DISTFILE).tmp
+	rm $(DISTFILE:.gz=.tmp)
+	mv $(DISTFILE).tmp $(DISTFILE)
+
 clean:
+	rm -f $(DISTFILE) $(DISTFILE).tmp $(DISTFILE:.gz=.tmp)
 	$(MAKE) -C lib/libpelk $(SUB) $@
 	$(MAKE) -C tests $(SUB) $@
 	$(MAKE) -C tools/prove-object $(SUB) $@
 	rmdir $(objtop) 2>/dev/null || true
 
-.PHONY: all install uninstall check bench prove prove-object clean
+.PHONY: all install uninstall check bench prove prove-object dist clean

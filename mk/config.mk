@@ -1,14 +1,51 @@
+# SPDX-License-Identifier: MIT
 # Settings shared by every makefile of libpelk.  A makefile sets SRCTOP, the
 # top of the tree, and NEEDS, the tools it runs, before it includes this.
 
 OBJTOP        ?= $(SRCTOP)/obj
 PREFIX        ?= /usr/local
 DESTDIR       ?=
+
+# Where install puts each file, by the GNU names; PREFIX is another
+# spelling of prefix.  Every one lies under DESTDIR.
+prefix       ?= $(PREFIX)
+exec_prefix  ?= $(prefix)
+libdir       ?= $(exec_prefix)/lib
+includedir   ?= $(prefix)/include
+datarootdir  ?= $(prefix)/share
+mandir       ?= $(datarootdir)/man
+pkgconfigdir ?= $(libdir)/pkgconfig
+cmakedir     ?= $(libdir)/cmake/libpelk
+INSTALL_DIRS = prefix exec_prefix libdir includedir datarootdir mandir pkgconfigdir cmakedir
+
+# Their upper-case spellings are not settings here: one given is refused,
+# never taken for a path nor passed over in silence.
+NOT_DIRS = EXEC_PREFIX LIBDIR INCLUDEDIR DATAROOTDIR DATADIR MANDIR PKGCONFIGDIR CMAKEDIR \
+	BINDIR SBINDIR LIBEXECDIR SYSCONFDIR
+$(foreach v,$(NOT_DIRS),$(if $(filter command% environment%,$(origin $(v))),\
+	$(error $(v) is not a setting of libpelk's; its directories are PREFIX and $(INSTALL_DIRS))))
+ifeq ($(filter file,$(origin PREFIX) $(origin prefix)),)
+ifneq ($(PREFIX),$(prefix))
+$(error PREFIX '$(PREFIX)' and prefix '$(prefix)' are one setting; give one of them)
+endif
+endif
+$(foreach v,$(INSTALL_DIRS),$(if $(filter-out 1,$(words $($(v)))),\
+	$(error $(v) '$($(v))' is empty or holds a space; make cannot install there)))
 TOOLCHAIN     ?= gcc
 CROSS_COMPILE ?= powerpc-linux-gnu-
+# The compiler TOOLCHAIN=clang calls, told the target itself: clang is a
+# cross compiler already, so CROSS_COMPILE names only the binutils for it.
+CLANG         ?= clang++
 
-# The library's version, as its pkg-config file gives it.
-VERSION = 0.1
+# The library's version, MAJOR.MINOR.PATCH, read from the three macros of
+# the public header, which is where it is set: what the pkg-config file, the
+# CMake package and the release's name say cannot differ from what a
+# program sees.
+override VERSION := $(shell sed -n 's/^\#define PELK_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9][0-9]*\)$$/\2/p' \
+	$(SRCTOP)/lib/libpelk/pelk.h | paste -sd.)
+ifneq ($(words $(subst ., ,$(VERSION))),3)
+$(error lib/libpelk/pelk.h gives no version MAJOR.MINOR.PATCH, but '$(VERSION)')
+endif
 
 # The tree's own directories: no output may go into them.
 SRCDIRS = .ci .git common lib mk sys tests tools
@@ -38,7 +75,7 @@ LIB_CXXFLAGS = -std=c++17 -O2 $(NOUNROLL) -fPIC -ffreestanding \
 # by default, so the tests' unrolled build has to ask it to.  The flags
 # above mean the same to both.
 ifeq ($(TOOLCHAIN),clang)
-LIB_CXX = clang++ --target=powerpc-linux-gnu
+LIB_CXX = $(CLANG) --target=powerpc-linux-gnu
 UNROLLED = -mllvm -unroll-count=4
 else ifeq ($(TOOLCHAIN),gcc)
 LIB_CXX = $(CROSS_COMPILE)g++

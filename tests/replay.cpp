@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // replay: one call of pelkns_strnlen on the bytes of a counterexample, laid
 // out so that only those bytes are readable, on the target.  The prover
 // finds a string the machine code gets wrong; this shows the library it

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // semantics-check: tests semantics-runner, whose lines the prover's model of
 // the instructions is held to.  Each case is an instruction whose effect
 // needs no model to predict: a move between registers, a branch, a load

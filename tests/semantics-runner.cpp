@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // semantics-runner: runs single PowerPC instructions on the target, from a
 // state the caller gives, and prints the state they leave.  The prover's
 // model of each instruction is compared with these lines bit for bit.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // One call of a strnlen, for make bench: qemu traces the program, and the
 // instructions between the routine's entry and the return into measure()
 // are what that call cost, including anything the routine itself calls.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // pelkns_strnlen: what it returns, and proof that it reads no byte outside
 // those it may read.  Each case is laid out so that exactly the bytes the
 // routine may read are readable: against an unmapped guard page after them,

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * pelk.h: libpelk, a freestanding support library for 32-bit PowerPC.
  *
@@ -15,6 +16,20 @@
 #define PELK_H
 
 #include <stddef.h>
+
+/*
+ * The library's version, which a program can test with #if.  The build
+ * reads its VERSION from these three lines, so the pkg-config file and the
+ * CMake package give the same.
+ */
+#define PELK_VERSION_MAJOR 0
+#define PELK_VERSION_MINOR 1
+#define PELK_VERSION_PATCH 0
+
+#define PELK_VERSION_QUOTE_(major, minor, patch) #major "." #minor "." #patch
+#define PELK_VERSION_JOIN_(major, minor, patch) PELK_VERSION_QUOTE_(major, minor, patch)
+#define PELK_VERSION \
+	PELK_VERSION_JOIN_(PELK_VERSION_MAJOR, PELK_VERSION_MINOR, PELK_VERSION_PATCH)
 
 #ifdef __cplusplus
 extern "C" {

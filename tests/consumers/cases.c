@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * One line per case, "pelkns_strnlen(S, MAXLEN) = RESULT", with
  * " (want N)" added when the result is wrong, then a verdict line; a right

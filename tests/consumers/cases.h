@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * The results the target programs check against the installed libpelk.
  * check_cases hands each line of its report to PUT and returns how many

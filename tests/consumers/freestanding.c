@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * The installed libpelk in a program for the target with nothing else in
  * it: no C library, no start files.  It prints its report and leaves with

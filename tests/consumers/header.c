@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * The public header alone, compiled as each dialect of C and of C++: it
  * must declare the routine exactly as the library exports it, and with C

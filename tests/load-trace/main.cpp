@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // load-trace: every load pelkns_strnlen makes on the target, checked byte
 // by byte against what the caller made readable.
 //

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The records of qemu-ppc's log under "-d exec,cpu" with one instruction
 // per translation block: for each instruction executed in the filtered
 // range, the CPU state just before it ran.

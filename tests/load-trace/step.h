@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // What one instruction of the routine did, as far as the load check cares,
 // worked out by the prover's own decoder and semantics (tools/ppc) from the
 // registers qemu logged before it: the trace and the proof read every word

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The trace cut into the calls of the routine: for each call, its state at
 // entry, every memory access it made, and how it ended.
 #pragma once

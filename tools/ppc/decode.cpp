@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Capstone decides what an instruction is; the form table then says what
 // it does.  Capstone 4 prints PowerPC's simplified mnemonics (beqlr, mr,
 // srwi) and drops the operands they imply, so the prover takes the operand

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Instructions of the routine, decoded by capstone and matched to the forms
 // the prover knows.
 #ifndef PPC_DECODE_H

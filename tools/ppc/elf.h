@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // A routine's bytes, read with libelf from a relocatable object (what the
 // prover proves) or from a linked executable (what load-trace traced).
 #ifndef PPC_ELF_H

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The PowerPC code reader that prove-object and load-trace share: the ELF
 # reader, capstone's decoding matched to the form table, and each form's
 # semantics.  Both tools compile these sources and link these libraries.

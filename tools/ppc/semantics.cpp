@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // What each known instruction form does, written from the architecture's
 // description of 32-bit PowerPC (user mode, no floating point).  Bit n of
 // the architecture's numbering is bit 31 - n here.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The machine state, the instruction forms the prover knows, and what each
 // one does, as z3 terms.  The same terms serve the proof (symbolic state)
 // and the comparison with the target (every input a numeral).

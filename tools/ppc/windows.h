@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The memory the target's instruction runner maps for the comparison of
 // the semantics with the CPU: the one word under test at SAMPLE_PC, in a
 // code window of traps, and read-only data windows of known bytes.  The

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Loops come from dominators, not from the direction of a jump: a jump back
 // to a join point or a shared exit is no loop unless its target dominates
 // its source.

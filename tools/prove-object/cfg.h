@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The control-flow graph of the routine and the loops in it.
 #ifndef PROVE_OBJECT_CFG_H
 #define PROVE_OBJECT_CFG_H

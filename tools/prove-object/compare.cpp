@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The instruction semantics against the target: random states out, the
 // target runner's before/after states back in, compared bit for bit.
 #include "compare.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The instruction semantics compared with the target.
 #ifndef PROVE_OBJECT_COMPARE_H
 #define PROVE_OBJECT_COMPARE_H

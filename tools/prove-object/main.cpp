@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // prove-object: proves, for every input, that the machine code of
 // pelkns_strnlen in a relocatable PowerPC object keeps the routine's
 // contract.  See usage() for its other modes.

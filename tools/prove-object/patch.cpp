@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The instruction to change is found by the same decoder and loop finder
 // the proof uses, in the first loop, in address order.
 #include "patch.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Faulty copies of an object, one instruction word changed, for the checks
 // that the prover rejects them.
 #ifndef PROVE_OBJECT_PATCH_H

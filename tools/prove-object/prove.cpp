@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Symbolic execution of the routine over every input.  The inputs are s,
 // maxlen, the offset Z of the first zero byte (bytes before it non-zero,
 // the byte at Z zero, nothing known past it) and the caller's registers.

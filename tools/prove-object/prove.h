@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The proof: every path of the routine, loops summarised by invariants that
 // z3 checks by induction, against the contract of the bounded string length.
 #ifndef PROVE_OBJECT_PROVE_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * The image: code, then data and stack, at 1 MB, inside the 64 MB of RAM
  * that qemu maps one to one before it enters the image.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * The installed libpelk on a bare board: qemu's mpc8544ds, no firmware, no
  * operating system.  The report goes out on the board's serial port, then

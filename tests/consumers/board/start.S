@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Start code for the image on qemu's mpc8544ds (e500v2).  qemu loads the
  * ELF image and enters it with its first 64 MB of RAM mapped one to one;

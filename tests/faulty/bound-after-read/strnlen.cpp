@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: the byte is read before the bound is
  * tested, so a string that fills its bound is read one byte too far, and

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: the count is right, but CR fields 2-4,
  * which the caller may keep values in across the call, come back cleared.

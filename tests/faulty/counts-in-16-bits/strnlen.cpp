@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: the count comes back in 16 bits, so a
  * string of 64 KiB or more is counted short.

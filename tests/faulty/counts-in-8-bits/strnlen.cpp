@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: the count is kept in 8 bits, so under a
  * bound above 255 a string longer than that is scanned for ever.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the proof: the routine is right, but its contract
  * asks the caller to make all of the first maxlen bytes readable, even when

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: a call counter is static data, reached
  * through the code by a relocation, and kept up to date by a store.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: a string longer than 100 bytes is
  * counted one short.

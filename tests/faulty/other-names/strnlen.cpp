@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: it works, but its parameters and local
  * are not the ones the debugging information must show.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the proof: the routine is right, but its contract
  * no longer says that the byte at the result is zero, so any count up to

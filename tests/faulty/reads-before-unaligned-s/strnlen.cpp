@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: when s is not 8-aligned it also reads
  * the byte before s, as a scan that starts at the aligned word would.  That

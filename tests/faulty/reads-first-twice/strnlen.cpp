@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: the first byte is read twice.  The count
  * is right and no byte outside the caller's is touched, but each byte may be

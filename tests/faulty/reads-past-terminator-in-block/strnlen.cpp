@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: after the terminator it also reads the
  * next byte, when that byte lies in the same 16-byte block.  Such a read

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: a newline ends the string too.
  */

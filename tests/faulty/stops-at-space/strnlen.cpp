@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: the test for the terminator masks off
  * the case bit, so a space (0x20) ends the string too.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: for a string of exactly 3000 bytes,
  * found before the bound, it also reads the byte after the terminator,

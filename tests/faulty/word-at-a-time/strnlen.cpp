@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: each byte is taken out of the aligned
  * word that holds it.  Such a read never crosses a page, so guard pages do

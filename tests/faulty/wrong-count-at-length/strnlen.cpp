@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Faulty on purpose, for the tests: a string of exactly 2023 bytes is
  * counted one short.  It reads only what it may.

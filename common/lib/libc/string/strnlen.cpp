@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * strnlen: the length of the string at s, looking at no more than maxlen
  * bytes.  The bound is tested before each read and bytes are read one at a
