@@ -19,27 +19,21 @@ MAKEFLAGS += --no-print-directory
 # outputs at once.
 .NOTPARALLEL:
 
-# The makefiles below run in their own directories: hand them every path the
-# user gave resolved from here.  A CROSS_COMPILE without a slash is looked
-# up in PATH, so it stays as it is.
-resolve = $(if $(strip $1),$(abspath $1)$(if $(filter %/,$1),/))
-SUB = OBJTOP=$(objtop) DESTDIR=$(call resolve,$(DESTDIR)) \
-	PREFIX=$(call resolve,$(PREFIX)) \
-	CROSS_COMPILE=$(if $(findstring /,$(CROSS_COMPILE)),$(call resolve,$(CROSS_COMPILE)),$(CROSS_COMPILE))
-
+# The makefiles below run in their own directories: each is handed every
+# path the user gave, resolved from where make ran (mk/config.mk).
 all install uninstall:
-	$(MAKE) -C lib/libpelk $(SUB) $@
+	$(MAKE) -C lib/libpelk $(PASS_PATHS) $@
 
 check bench prove:
-	$(MAKE) -C tests $(SUB) $@
+	$(MAKE) -C tests $(PASS_PATHS) $@
 
 prove-object:
-	$(MAKE) -C tests $(SUB) $@ $(if $(OBJECT),OBJECT=$(abspath $(OBJECT)))
+	$(MAKE) -C tests $(PASS_PATHS) $@
 
 clean:
-	$(MAKE) -C lib/libpelk $(SUB) $@
-	$(MAKE) -C tests $(SUB) $@
-	$(MAKE) -C tools/prove-object $(SUB) $@
-	rmdir $(objtop) 2>/dev/null || true
+	$(MAKE) -C lib/libpelk $(PASS_PATHS) $@
+	$(MAKE) -C tests $(PASS_PATHS) $@
+	$(MAKE) -C tools/prove-object $(PASS_PATHS) $@
+	rmdir $(OBJTOP) 2>/dev/null || true
 
 .PHONY: all install uninstall check bench prove prove-object clean
