@@ -22,36 +22,26 @@ MAKEFLAGS += --no-print-directory
 # outputs at once.
 .NOTPARALLEL:
 
-# The makefiles below run in their own directories: hand them every path the
-# user gave resolved from here.  A CROSS_COMPILE or CLANG without a slash
-# is looked up in PATH, so it stays as it is.
-# Of the install directories only those given go down: each makefile
-# derives the others from them itself.
-resolve = $(if $(strip $1),$(abspath $1)$(if $(filter %/,$1),/))
-given = $(filter-out undefined default file,$(origin $1))
-SUB = OBJTOP=$(objtop) DESTDIR=$(call resolve,$(DESTDIR)) \
-	$(foreach d,PREFIX $(INSTALL_DIRS),$(if $(call given,$(d)),$(d)=$(call resolve,$($(d))))) \
-	CROSS_COMPILE=$(if $(findstring /,$(CROSS_COMPILE)),$(call resolve,$(CROSS_COMPILE)),$(CROSS_COMPILE)) \
-	CLANG=$(if $(findstring /,$(CLANG)),$(call resolve,$(CLANG)),$(CLANG))
-
+# The makefiles below run in their own directories: each is handed every
+# path the user gave, resolved from where make ran (mk/config.mk).
 all install uninstall:
-	$(MAKE) -C lib/libpelk $(SUB) $@
+	$(MAKE) -C lib/libpelk $(PASS_PATHS) $@
 
 check bench prove:
-	$(MAKE) -C tests $(SUB) $@
+	$(MAKE) -C tests $(PASS_PATHS) $@
 
 prove-object:
-	$(MAKE) -C tests $(SUB) $@ $(if $(OBJECT),OBJECT=$(abspath $(OBJECT)))
+	$(MAKE) -C tests $(PASS_PATHS) $@
 
 # The release: the files git tracks, as they are in the tree, under
 # libpelk-VERSION/.  Sorted, with one owner, modes from the executable bit
 # alone and the time of the last commit, so that the same files give the
 # same bytes; tar and gzip take no options from the environment.
 DIST     = libpelk-$(VERSION)
-DISTFILE = $(objtop)/$(DIST).tar.gz
+DISTFILE = $(OBJTOP)/$(DIST).tar.gz
 dist:
 	@test -e .git || { echo "make dist ships the files git tracks: run it in a git checkout" >&2; exit 1; }
-	mkdir -p $(objtop)
+	mkdir -p $(OBJTOP)
 	git ls-files -z | env -u TAR_OPTIONS tar --null -T - --sort=name --format=ustar \
 		--owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
 		--mtime=@$$(git log -1 --format=%ct) --transform='s|^|$(DIST)/|' -cf $(DISTFILE:.gz=.tmp)
@@ -61,9 +51,9 @@ dist:
 
 clean:
 	rm -f $(DISTFILE) $(DISTFILE).tmp $(DISTFILE:.gz=.tmp)
-	$(MAKE) -C lib/libpelk $(SUB) $@
-	$(MAKE) -C tests $(SUB) $@
-	$(MAKE) -C tools/prove-object $(SUB) $@
-	rmdir $(objtop) 2>/dev/null || true
+	$(MAKE) -C lib/libpelk $(PASS_PATHS) $@
+	$(MAKE) -C tests $(PASS_PATHS) $@
+	$(MAKE) -C tools/prove-object $(PASS_PATHS) $@
+	rmdir $(OBJTOP) 2>/dev/null || true
 
 .PHONY: all install uninstall check bench prove prove-object dist clean

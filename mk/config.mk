@@ -86,30 +86,70 @@ endif
 
 # A stamp of the settings a makefile names in SETTINGS, one NAME=value a
 # line, rewritten only when one of them changes: what depends on it is
-# rebuilt then, as after a change of source, and never half-written.
+# rebuilt then, as after a change of source, and never half-written.  A
+# makefile gives its stamp the prerequisites $(call stale,STAMP), which are
+# none while the stamp is current, so that make -n and -q see what is so.
 settings = printf '%s\n' $(foreach v,$(SETTINGS),'$(v)=$($(v))')
+stale = $(shell $(settings) | cmp -s - $1 || echo FORCE)
 STAMP.settings = @mkdir -p $(@D) && $(settings) | cmp -s - $@ || \
 	{ $(settings) >$@.tmp && mv $@.tmp $@; }
 
-# OBJTOP is where clean deletes things, so it must be a directory of the
-# build's own: never the tree, a directory of the tree's, or one that holds
-# the tree.
-objtop := $(abspath $(OBJTOP))
-ifneq ($(words $(OBJTOP)),1)
-$(error OBJTOP '$(OBJTOP)' is empty or holds a space; make cannot work under such a path: name another directory)
+# Every path the user may give.  Each is refused, in one line that names
+# it, when make or the shell would read a character of it as syntax, and is
+# otherwise taken from the directory where the user ran make (PWD, which
+# make -C leaves as it was).  A path setting added to the build joins this
+# list, and every makefile hands the list on to the makefiles it runs.
+PATH_SETTINGS = OBJTOP DESTDIR PREFIX $(INSTALL_DIRS) CROSS_COMPILE CLANG OBJECT
+RUN_FROM := $(if $(filter /%,$(firstword $(PWD))),$(PWD),$(CURDIR))
+given := $(foreach v,$(PATH_SETTINGS),$(if $(filter command% environment%,$(origin $v)),$v))
+typed = $(if $(filter $1,$(given)),$(value $1),$($1))
+from_run = $(if $(filter /%,$1),$1,$(RUN_FROM)/$1)
+resolve = $(if $(strip $1),$(abspath $(call from_run,$1))$(if $(filter %/,$1),/))
+quote = '$(subst ','\'',$1)'
+
+objtop := $(call resolve,$(OBJTOP))
+PATH_CHECK := $(shell $(call quote,$(SRCTOP)/mk/check-paths) $(call quote,$(SRCTOP)) \
+	$(call quote,$(RUN_FROM)) $(call quote,$(objtop)) $(call quote,$(SRCDIRS)) \
+	$(foreach v,$(PATH_SETTINGS),$v $(call quote,$(call typed,$v))))
+ifneq ($(PATH_CHECK),ok)
+$(error $(or $(PATH_CHECK),mk/check-paths could not check the paths))
 endif
-ifneq ($(filter $(objtop) $(objtop:%/=%)/%,$(SRCTOP)),)
-$(error OBJTOP '$(OBJTOP)' is the source tree or holds it; name a directory of the build's own, such as obj)
+override OBJTOP := $(objtop)
+$(foreach v,$(filter-out OBJTOP CROSS_COMPILE CLANG,$(given)),$(eval override $v := $(call resolve,$($v))))
+ifneq ($(findstring /,$(CROSS_COMPILE)),)
+override CROSS_COMPILE := $(call resolve,$(CROSS_COMPILE))
 endif
-ifneq ($(filter $(SRCDIRS:%=$(SRCTOP)/%) $(SRCDIRS:%=$(SRCTOP)/%/%),$(objtop)),)
-$(error OBJTOP '$(OBJTOP)' is a source directory of the tree; name a directory of the build's own, such as obj)
+ifneq ($(findstring /,$(CLANG)),)
+override CLANG := $(call resolve,$(CLANG))
+endif
+PASS_PATHS = $(foreach v,$(sort OBJTOP $(given)),$v=$($v))
+
+# make's one-letter flags, such as n for -n.
+MAKE_LETTERS := $(filter-out -% %=%,$(firstword $(MAKEFLAGS)))
+
+# Goals run in the order given, one after another: clean before all, all
+# before install.
+ifneq ($(word 2,$(MAKECMDGOALS)),)
+.NOTPARALLEL:
+endif
+
+# make -i would hide a failing check behind make's own exit status 0.
+ifneq ($(findstring i,$(MAKE_LETTERS)),)
+ifneq ($(filter check bench prove prove-object,$(MAKECMDGOALS)),)
+$(error make -i would report success whatever a check says: run make $(filter check bench prove prove-object,$(MAKECMDGOALS)) without -i)
+endif
 endif
 
 # Fail at once, in one line, when a tool is missing; tools/install-deps
-# fetches Debian's when run as root.
-ifeq ($(filter clean uninstall,$(MAKECMDGOALS)),)
-MISSING := $(shell $(SRCTOP)/tools/install-deps --need $(NEEDS))
+# fetches Debian's when run as root.  Only a build runs tools: goals that
+# build nothing, and make -n, -q and -t, never look for them, let alone
+# install them.
+NO_TOOLS_GOALS = clean install uninstall
+ifneq ($(filter-out $(NO_TOOLS_GOALS),$(or $(MAKECMDGOALS),all)),)
+ifeq ($(findstring n,$(MAKE_LETTERS))$(findstring q,$(MAKE_LETTERS))$(findstring t,$(MAKE_LETTERS)),)
+MISSING := $(shell $(call quote,$(SRCTOP)/tools/install-deps) --need $(NEEDS))
 ifneq ($(MISSING),)
 $(error $(MISSING))
+endif
 endif
 endif
