@@ -29,23 +29,11 @@ ifneq ($(PREFIX),$(prefix))
 $(error PREFIX '$(PREFIX)' and prefix '$(prefix)' are one setting; give one of them)
 endif
 endif
-$(foreach v,$(INSTALL_DIRS),$(if $(filter-out 1,$(words $($(v)))),\
-	$(error $(v) '$($(v))' is empty or holds a space; make cannot install there)))
 TOOLCHAIN     ?= gcc
 CROSS_COMPILE ?= powerpc-linux-gnu-
 # The compiler TOOLCHAIN=clang calls, told the target itself: clang is a
 # cross compiler already, so CROSS_COMPILE names only the binutils for it.
 CLANG         ?= clang++
-
-# The library's version, MAJOR.MINOR.PATCH, read from the three macros of
-# the public header, which is where it is set: what the pkg-config file, the
-# CMake package and the release's name say cannot differ from what a
-# program sees.
-override VERSION := $(shell sed -n 's/^\#define PELK_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9][0-9]*\)$$/\2/p' \
-	$(SRCTOP)/lib/libpelk/pelk.h | paste -sd.)
-ifneq ($(words $(subst ., ,$(VERSION))),3)
-$(error lib/libpelk/pelk.h gives no version MAJOR.MINOR.PATCH, but '$(VERSION)')
-endif
 
 # The tree's own directories: no output may go into them.
 SRCDIRS = .ci .git common lib mk sys tests tools
@@ -123,6 +111,17 @@ ifneq ($(findstring /,$(CLANG)),)
 override CLANG := $(call resolve,$(CLANG))
 endif
 PASS_PATHS = $(foreach v,$(sort OBJTOP $(given)),$v=$($v))
+
+# The library's version, MAJOR.MINOR.PATCH, read from the three macros of
+# the public header, which is where it is set: what the pkg-config file, the
+# CMake package and the release's name say cannot differ from what a
+# program sees.  Read once the tree's path is known to be safe to quote.
+VERSION_PARTS := $(shell sed -n 's/^\#define PELK_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9][0-9]*\)$$/\2/p' \
+	$(call quote,$(SRCTOP)/lib/libpelk/pelk.h))
+override VERSION := $(subst $() ,.,$(strip $(VERSION_PARTS)))
+ifneq ($(words $(VERSION_PARTS)),3)
+$(error lib/libpelk/pelk.h gives no version MAJOR.MINOR.PATCH, but '$(VERSION)')
+endif
 
 # make's one-letter flags, such as n for -n.
 MAKE_LETTERS := $(filter-out -% %=%,$(firstword $(MAKEFLAGS)))
