@@ -377,6 +377,14 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 		if (csh.sh_flags != (SHF_ALLOC | SHF_EXECINSTR))
 			f.bad(symbol + "'s section " + cs.name + " has flags " + hex(csh.sh_flags) +
 			    ", not exactly alloc and execute");
+		// A linker script places an input section by its name, whatever
+		// its flags: one named .got lands in the pages made read-only, not
+		// executable, after relocation; one named .tdata in the TLS image.
+		// Compilers put code in .text or .text.NAME, which every script
+		// keeps as text.
+		if (cs.name != ".text" && !starts(cs.name, ".text."))
+			f.bad(symbol + "'s section " + cs.name + " is not named .text or .text.*, so a linker may place it "
+			    "elsewhere than the program's code");
 		if (csh.sh_addralign < 4)
 			f.bad(symbol + "'s section " + cs.name + " is aligned to " + std::to_string(csh.sh_addralign) +
 			    ", less than a word");
