@@ -437,6 +437,9 @@ Prover::counterexample(const Path &p, const expr &neg, const std::vector<Stray> 
 	std::vector<std::vector<expr>> tries = {{}};
 	for (uint32_t b = 0; b < 4; b++)
 		tries.push_back({maxlen == num(b)});
+	// Where signed and wrapping arithmetic on the bound change their minds.
+	for (uint32_t b : {0x80000000u, 0xffffffffu})
+		tries.push_back({maxlen == num(b)});
 	std::vector<expr> other;
 	std::string hidden, tried;
 	uint64_t budget = RUN_LIMIT;
