@@ -377,6 +377,12 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 		if (csh.sh_flags != (SHF_ALLOC | SHF_EXECINSTR))
 			f.bad(symbol + "'s section " + cs.name + " has flags " + hex(csh.sh_flags) +
 			    ", not exactly alloc and execute");
+		if (csh.sh_addralign < 4)
+			f.bad(symbol + "'s section " + cs.name + " is aligned to " + std::to_string(csh.sh_addralign) +
+			    ", less than a word");
+		if (s.st_value % 4)
+			f.bad(symbol + " lies at " + hex(s.st_value) + " in " + cs.name + ", not on a word");
+		check_company(f, secs, section);
 		// A linker script places an input section by its name, whatever
 		// its flags: one named .got lands in the pages made read-only, not
 		// executable, after relocation; one named .tdata in the TLS image.
@@ -385,12 +391,6 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 		if (cs.name != ".text" && !starts(cs.name, ".text."))
 			f.bad(symbol + "'s section " + cs.name + " is not named .text or .text.*, so a linker may place it "
 			    "elsewhere than the program's code");
-		if (csh.sh_addralign < 4)
-			f.bad(symbol + "'s section " + cs.name + " is aligned to " + std::to_string(csh.sh_addralign) +
-			    ", less than a word");
-		if (s.st_value % 4)
-			f.bad(symbol + " lies at " + hex(s.st_value) + " in " + cs.name + ", not on a word");
-		check_company(f, secs, section);
 	}
 	// Sizes are weighed against the section before anything is read or
 	// made of that size.
