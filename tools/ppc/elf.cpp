@@ -383,6 +383,14 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 		if (s.st_value % 4)
 			f.bad(symbol + " lies at " + hex(s.st_value) + " in " + cs.name + ", not on a word");
 		check_company(f, secs, section);
+		// A linker script places an input section by its name, whatever
+		// its flags: one named .got lands in the pages made read-only, not
+		// executable, after relocation; one named .tdata in the TLS image.
+		// Compilers put code in .text or .text.NAME, which every script
+		// keeps as text.
+		if (cs.name != ".text" && !starts(cs.name, ".text."))
+			f.bad(symbol + "'s section " + cs.name + " is not named .text or .text.*, so a linker may place it "
+			    "elsewhere than the program's code");
 	}
 	// Sizes are weighed against the section before anything is read or
 	// made of that size.

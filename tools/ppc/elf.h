@@ -33,7 +33,7 @@ enum class ObjectType { Relocatable, Executable };
 // moreover be one that links as it reads: SYMBOL its only global or weak
 // definition, a default-visibility global function in the one allocated
 // section of code (PROGBITS, flags exactly alloc and execute, aligned to a
-// word), and nothing else loaded with it but its unwinding table, no
+// word, named .text or .text.*), and nothing else loaded with it but its unwinding table, no
 // start-up or constructor section, no section of a kind the linker may
 // place elsewhere.  Throws std::runtime_error naming what is wrong.
 Routine read_routine(const std::string &path, const std::string &symbol, ObjectType type);

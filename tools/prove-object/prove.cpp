@@ -67,6 +67,8 @@ constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
 // The instructions run, on numerals, to check the counterexamples of one
 // property: some seconds.
 constexpr uint64_t RUN_LIMIT = 100000;
+// The runs of one candidate: from the solver's state, and from others.
+constexpr unsigned VARIANTS = 4;
 
 std::string
 hex(uint32_t x)
@@ -112,6 +114,7 @@ private:
 	// alignment.  Addresses in the code (Insn::addr, branch targets) are
 	// offsets into the section; a register holds an address, BASE + offset.
 	expr base;
+	uint32_t align = 4; // the code section's
 	std::chrono::steady_clock::time_point deadline;
 	bool out_of_time = false;
 	Proof proof;
@@ -434,6 +437,9 @@ Prover::counterexample(const Path &p, const expr &neg, const std::vector<Stray> 
 	std::vector<std::vector<expr>> tries = {{}};
 	for (uint32_t b = 0; b < 4; b++)
 		tries.push_back({maxlen == num(b)});
+	// Where signed and wrapping arithmetic on the bound change their minds.
+	for (uint32_t b : {0x80000000u, 0xffffffffu})
+		tries.push_back({maxlen == num(b)});
 	std::vector<expr> other;
 	std::string hidden, tried;
 	uint64_t budget = RUN_LIMIT;
@@ -466,13 +472,36 @@ Prover::counterexample(const Path &p, const expr &neg, const std::vector<Stray> 
 			std::snprintf(h, sizeof h, " %02x", bytes[i]);
 			shown += h;
 		}
-		State st = init;
-		for (expr &e : st.v)
-			e = m.eval(e, true);
-		Replay r(c, uint32_t(val(base)), sv, bytes);
-		r.run(g, st, std::min(budget, 64 * (n + 64)));
-		budget -= r.steps;
-		Shows how = judge(r, prop, ml, bytes, st);
+		// What is printed fixes s's place in its page, maxlen and the
+		// bytes, nothing else: on the target, the caller's other registers,
+		// s's page and the code's address are whatever they are.  So the
+		// input shows the failure only if it fails from the solver's state
+		// and from others that differ in each of those parts.
+		std::mt19937 draw(ml ^ sv);
+		Shows how = Shows::Seen;
+		for (unsigned v = 0; v < VARIANTS && how != Shows::No && budget; v++) {
+			State st = init;
+			for (expr &e : st.v)
+				e = m.eval(e, true);
+			uint32_t at = uint32_t(val(base)), sa = sv;
+			if (v) {
+				for (unsigned i = 0; i < NVARS; i++)
+					if (i != R0 + 4 && i != NLOADS)
+						st.v[i] = c.bv_val(draw(), st.v[i].get_sort().bv_size());
+				sa = (0x10000 + draw() % 0x60000) << 12 | (sv & 0xfff);
+				st.r(3) = num(sa);
+				at = (draw() % 0x70000000) & ~(align - 1);
+				uint32_t lr;
+				do
+					lr = draw() & ~3u;
+				while (lr - at - g.entry < g.end - g.entry);
+				st.v[LR] = num(lr);
+			}
+			Replay r(c, at, sa, bytes);
+			r.run(g, st, std::min(budget, 64 * (n + 64)));
+			budget -= r.steps;
+			how = std::min(how, judge(r, prop, ml, bytes, st));
+		}
 		if (how == Shows::Seen)
 			return "counterexample: " + shown;
 		if (how == Shows::Hidden && hidden.empty())
@@ -480,7 +509,8 @@ Prover::counterexample(const Path &p, const expr &neg, const std::vector<Stray> 
 	}
 	if (!hidden.empty())
 		return hidden;
-	return "counterexample: symbolic only (" + prop + "): no input the solver gave fails when run" +
+	return "counterexample: symbolic only (" + prop + "): no input the solver gave fails when run, " +
+		"whatever the caller's other registers hold" +
 		(tried.empty() ? std::string() : ", the first being " + tried) +
 		(budget ? "" : ", within " + std::to_string(RUN_LIMIT) + " instructions");
 }
@@ -878,6 +908,7 @@ Prover::run(const std::vector<Insn> &code, const Routine &r)
 	if (r.align < 4 || (r.align & (r.align - 1)))
 		throw std::runtime_error("the code section is aligned to " + std::to_string(r.align) +
 			", not a power of 2 of at least a word: the linker may place the routine off a word");
+	align = r.align;
 	init.v[NLOADS] = num(0);
 	Path start{init, {}, g.entry, 0, {}};
 	expr lr = init.v[LR];

@@ -1,0 +1,30 @@
+# SPDX-License-Identifier: MIT
+# The scan is skipped when r7, which the caller never sets, holds 0x1234 on
+# entry, or when maxlen is 3.  The solver's first choice, maxlen 1 with r7
+# 0x1234, returns 1 when run from C, as it should: a counterexample must
+# fail whatever the other registers hold, which maxlen 3 does.
+# expect: fail count
+# expect: fail reads-up-to-count
+	.section .text,"ax",@progbits
+	.p2align 2
+	.globl pelkns_strnlen
+	.type pelkns_strnlen,@function
+pelkns_strnlen:
+	cmpwi 1,7,0x1234
+	cmpwi 5,4,3
+	cror 6,6,22
+	mr. 8,4
+	li 9,0
+	beq 0,2f
+	beq 1,2f
+	mtctr 8
+1:	lbzx 10,3,9
+	cmpwi 0,10,0
+	beq 0,2f
+	addi 9,9,1
+	bdnz 1b
+2:	mr 3,9
+	blr
+	.size pelkns_strnlen,.-pelkns_strnlen
+
+	.section .note.GNU-stack,"",@progbits
