@@ -23,9 +23,13 @@
 //   fde START END                       each range the .eh_frame table covers,
 //                                       as offsets into the code's section, in
 //                                       as many digits as the class's addresses
-//   insn SECTION ADDR MNEMONIC          each word of each code section, as
-//                                       capstone names it (".long" when it
-//                                       cannot); PowerPC objects only
+//   insn SECTION ADDR MNEMONIC FORM KIND
+//                                       each word of each code section: its
+//                                       mnemonic as capstone names it (".long"
+//                                       when it cannot), and the prover's form
+//                                       and its kind (plain, load, store,
+//                                       branch, call, mtspr), "-" for a word
+//                                       no form matches; PowerPC objects only
 //
 // Numbers are lower-case hex without 0x but where said.  Exits 2 when the
 // file cannot be opened.
@@ -413,6 +417,20 @@ describe_eh_frame(Elf *elf, const GElf_Ehdr &eh, const Sections &secs, const std
 	}
 }
 
+const char *
+kind_name(Kind k)
+{
+	switch (k) {
+	case Kind::Plain: return "plain";
+	case Kind::Load: return "load";
+	case Kind::Store: return "store";
+	case Kind::Branch: return "branch";
+	case Kind::Call: return "call";
+	case Kind::MoveToSpr: return "mtspr";
+	}
+	return "-";
+}
+
 // Every word of every code section as capstone decodes it.
 void
 describe_code(Elf *elf, const Sections &secs)
@@ -426,7 +444,8 @@ describe_code(Elf *elf, const Sections &secs)
 		const uint8_t *b = static_cast<const uint8_t *>(d->d_buf);
 		for (const Insn &in : decode(std::vector<uint8_t>(b, b + d->d_size), uint32_t(x.second.sh_addr))) {
 			std::string op = in.text.substr(0, in.text.find(' '));
-			std::printf("insn %zu %s %s\n", x.first, hex(in.addr).c_str(), op.c_str());
+			std::printf("insn %zu %s %s %s %s\n", x.first, hex(in.addr).c_str(), op.c_str(),
+			    in.form ? in.form->name : "-", in.form ? kind_name(in.form->kind) : "-");
 		}
 	}
 }
