@@ -96,7 +96,6 @@ tag_name(unsigned tag)
 	case DW_TAG_partial_unit: return "DW_TAG_partial_unit";
 	case DW_TAG_subprogram: return "DW_TAG_subprogram";
 	case DW_TAG_formal_parameter: return "DW_TAG_formal_parameter";
-	case DW_TAG_unspecified_parameters: return "DW_TAG_unspecified_parameters";
 	case DW_TAG_variable: return "DW_TAG_variable";
 	case DW_TAG_lexical_block: return "DW_TAG_lexical_block";
 	case DW_TAG_label: return "DW_TAG_label";
@@ -121,7 +120,6 @@ tag_name(unsigned tag)
 	case DW_TAG_namespace: return "DW_TAG_namespace";
 	case DW_TAG_imported_declaration: return "DW_TAG_imported_declaration";
 	case DW_TAG_imported_module: return "DW_TAG_imported_module";
-	case DW_TAG_unspecified_type: return "DW_TAG_unspecified_type";
 	default: return "DW_TAG_0x" + hex(tag);
 	}
 }
