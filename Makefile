@@ -54,6 +54,7 @@ clean:
 	$(MAKE) -C lib/libpelk $(PASS_PATHS) $@
 	$(MAKE) -C tests $(PASS_PATHS) $@
 	$(MAKE) -C tools/prove-object $(PASS_PATHS) $@
+	$(MAKE) -C tools/ppc $(PASS_PATHS) $@
 	rmdir $(OBJTOP) 2>/dev/null || true
 
 .PHONY: all install uninstall check bench prove prove-object dist clean

@@ -1,10 +1,14 @@
 # SPDX-License-Identifier: MIT
-# The PowerPC code reader that prove-object and load-trace share: the ELF
-# reader, capstone's decoding matched to the form table, and each form's
-# semantics.  Both tools compile these sources and link these libraries.
+# The PowerPC code reader that prove-object, load-trace and describe-object
+# share: the ELF reader, capstone's decoding matched to the form table, and
+# each form's semantics.  tools/ppc/Makefile builds them once, as PPC_LIB;
+# the tools that use them link it and these libraries.
 PPC_DIR   = $(SRCTOP)/tools/ppc
 PPC_PARTS = elf decode semantics
 PPC_SRC   = $(PPC_PARTS:%=$(PPC_DIR)/%.cpp)
 PPC_HDR   = $(PPC_PARTS:%=$(PPC_DIR)/%.h) $(PPC_DIR)/windows.h
 PPC_LIBS  = -lz3 -lcapstone -lelf
 PPC_NEEDS = /usr/include/z3++.h /usr/include/capstone/capstone.h /usr/include/gelf.h
+PPC_CXXFLAGS = -std=c++17 -O2 -g -Wall -Wextra -Werror
+PPC_OUT   = $(OBJTOP)/tools/ppc
+PPC_LIB   = $(PPC_OUT)/libppc.a

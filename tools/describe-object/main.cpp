@@ -1,0 +1,496 @@
+/* SPDX-License-Identifier: MIT */
+// describe-object OBJECT: what tests/check-object judges of an object, read
+// with libelf, libdw and the project's capstone decoder, one fact a line.
+// Unlike tools/ppc/elf.cpp, which refuses at once an object that could not
+// be proven, this reads whatever ELF file it is given, of any class, byte
+// order or machine, so that every check can say what is wrong with it.
+//
+//   elf CLASS DATA TYPE MACHINE         e.g. "elf ELF32 big-endian REL PowerPC";
+//                                       "elf none" for a file that is no ELF
+//   section INDEX TYPE SIZE FLAGS INFO NAME
+//                                       FLAGS as letters (W A X M S I L O G T
+//                                       C E) or "-"; SIZE in hex; INFO is
+//                                       sh_info, the section a REL or RELA
+//                                       section applies to
+//   symbol BIND TYPE SHNDX VALUE SIZE NAME
+//                                       SHNDX a number, UND, ABS or COM;
+//                                       VALUE and SIZE in hex; NAME may be empty
+//   unit-name PATH, unit-dir PATH       each compile unit's DW_AT_name and
+//                                       DW_AT_comp_dir, relocated as a link would
+//   die LEVEL TAG NAME                  each debugging entry of levels 1 and 2
+//                                       (the unit is 0), NAME its own DW_AT_name
+//                                       (empty when it has none)
+//   fde START END                       each range the .eh_frame table covers,
+//                                       as offsets into the code's section, in
+//                                       as many digits as the class's addresses
+//   insn SECTION ADDR MNEMONIC FORM KIND
+//                                       each word of each code section: its
+//                                       mnemonic as capstone names it (".long"
+//                                       when it cannot), and the prover's form
+//                                       and its kind (plain, load, store,
+//                                       branch, call, mtspr), "-" for a word
+//                                       no form matches; PowerPC objects only
+//
+// Numbers are lower-case hex without 0x but where said.  Exits 2 when the
+// file cannot be opened.
+#include "decode.h"
+
+#include <dwarf.h>
+#include <elfutils/libdw.h>
+#include <elfutils/libdwfl.h>
+#include <fcntl.h>
+#include <gelf.h>
+#include <libelf.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+std::string
+hex(uint64_t x, int width = 0)
+{
+	char b[24];
+	std::snprintf(b, sizeof b, "%0*llx", width, static_cast<unsigned long long>(x));
+	return b;
+}
+
+// libelf's handle, closed with the file.
+struct File {
+	int fd = -1;
+	Elf *elf = nullptr;
+	explicit File(const char *path)
+	{
+		// Not blocking, so that a FIFO given for a file is refused, not waited on.
+		fd = open(path, O_RDONLY | O_NONBLOCK);
+		struct stat st;
+		if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+			close(fd);
+			fd = -1;
+			errno = EINVAL;
+		}
+		if (fd >= 0)
+			elf = elf_begin(fd, ELF_C_READ, nullptr);
+	}
+	~File()
+	{
+		elf_end(elf);
+		if (fd >= 0)
+			close(fd);
+	}
+	File(const File &) = delete;
+	File &operator=(const File &) = delete;
+};
+
+// The tags the checks name, and those a compiler puts beside them.
+std::string
+tag_name(unsigned tag)
+{
+	switch (tag) {
+	case DW_TAG_compile_unit: return "DW_TAG_compile_unit";
+	case DW_TAG_partial_unit: return "DW_TAG_partial_unit";
+	case DW_TAG_subprogram: return "DW_TAG_subprogram";
+	case DW_TAG_formal_parameter: return "DW_TAG_formal_parameter";
+	case DW_TAG_variable: return "DW_TAG_variable";
+	case DW_TAG_lexical_block: return "DW_TAG_lexical_block";
+	case DW_TAG_label: return "DW_TAG_label";
+	case DW_TAG_inlined_subroutine: return "DW_TAG_inlined_subroutine";
+	case DW_TAG_call_site: return "DW_TAG_call_site";
+	case DW_TAG_GNU_call_site: return "DW_TAG_GNU_call_site";
+	case DW_TAG_base_type: return "DW_TAG_base_type";
+	case DW_TAG_typedef: return "DW_TAG_typedef";
+	case DW_TAG_pointer_type: return "DW_TAG_pointer_type";
+	case DW_TAG_reference_type: return "DW_TAG_reference_type";
+	case DW_TAG_const_type: return "DW_TAG_const_type";
+	case DW_TAG_volatile_type: return "DW_TAG_volatile_type";
+	case DW_TAG_array_type: return "DW_TAG_array_type";
+	case DW_TAG_subrange_type: return "DW_TAG_subrange_type";
+	case DW_TAG_structure_type: return "DW_TAG_structure_type";
+	case DW_TAG_union_type: return "DW_TAG_union_type";
+	case DW_TAG_class_type: return "DW_TAG_class_type";
+	case DW_TAG_member: return "DW_TAG_member";
+	case DW_TAG_enumeration_type: return "DW_TAG_enumeration_type";
+	case DW_TAG_enumerator: return "DW_TAG_enumerator";
+	case DW_TAG_subroutine_type: return "DW_TAG_subroutine_type";
+	case DW_TAG_namespace: return "DW_TAG_namespace";
+	case DW_TAG_imported_declaration: return "DW_TAG_imported_declaration";
+	case DW_TAG_imported_module: return "DW_TAG_imported_module";
+	default: return "DW_TAG_0x" + hex(tag);
+	}
+}
+
+std::string
+section_type(uint32_t t)
+{
+	switch (t) {
+	case SHT_NULL: return "NULL";
+	case SHT_PROGBITS: return "PROGBITS";
+	case SHT_SYMTAB: return "SYMTAB";
+	case SHT_STRTAB: return "STRTAB";
+	case SHT_RELA: return "RELA";
+	case SHT_HASH: return "HASH";
+	case SHT_DYNAMIC: return "DYNAMIC";
+	case SHT_NOTE: return "NOTE";
+	case SHT_NOBITS: return "NOBITS";
+	case SHT_REL: return "REL";
+	case SHT_DYNSYM: return "DYNSYM";
+	case SHT_INIT_ARRAY: return "INIT_ARRAY";
+	case SHT_FINI_ARRAY: return "FINI_ARRAY";
+	case SHT_PREINIT_ARRAY: return "PREINIT_ARRAY";
+	case SHT_GROUP: return "GROUP";
+	default: return "0x" + hex(t);
+	}
+}
+
+std::string
+section_flags(uint64_t f)
+{
+	static const std::pair<uint64_t, char> letters[] = {{SHF_WRITE, 'W'}, {SHF_ALLOC, 'A'},
+	    {SHF_EXECINSTR, 'X'}, {SHF_MERGE, 'M'}, {SHF_STRINGS, 'S'}, {SHF_INFO_LINK, 'I'},
+	    {SHF_LINK_ORDER, 'L'}, {SHF_OS_NONCONFORMING, 'O'}, {SHF_GROUP, 'G'}, {SHF_TLS, 'T'},
+	    {SHF_COMPRESSED, 'C'}, {SHF_EXCLUDE, 'E'}};
+	std::string s;
+	for (const auto &l : letters)
+		if (f & l.first)
+			s += l.second;
+	return s.empty() ? "-" : s;
+}
+
+std::string
+binding(unsigned b)
+{
+	switch (b) {
+	case STB_LOCAL: return "LOCAL";
+	case STB_GLOBAL: return "GLOBAL";
+	case STB_WEAK: return "WEAK";
+	case STB_GNU_UNIQUE: return "UNIQUE";
+	default: return std::to_string(b);
+	}
+}
+
+std::string
+symbol_type(unsigned t)
+{
+	switch (t) {
+	case STT_NOTYPE: return "NOTYPE";
+	case STT_OBJECT: return "OBJECT";
+	case STT_FUNC: return "FUNC";
+	case STT_SECTION: return "SECTION";
+	case STT_FILE: return "FILE";
+	case STT_COMMON: return "COMMON";
+	case STT_TLS: return "TLS";
+	case STT_GNU_IFUNC: return "IFUNC";
+	default: return std::to_string(t);
+	}
+}
+
+std::string
+section_index(unsigned i)
+{
+	switch (i) {
+	case SHN_UNDEF: return "UND";
+	case SHN_ABS: return "ABS";
+	case SHN_COMMON: return "COM";
+	default: return std::to_string(i);
+	}
+}
+
+struct Sections {
+	std::map<size_t, GElf_Shdr> hdr;
+	std::map<size_t, std::string> name;
+};
+
+Sections
+describe_sections(Elf *elf)
+{
+	Sections out;
+	size_t names = 0;
+	if (elf_getshdrstrndx(elf, &names) != 0)
+		names = 0;
+	for (Elf_Scn *scn = elf_nextscn(elf, nullptr); scn; scn = elf_nextscn(elf, scn)) {
+		GElf_Shdr sh;
+		if (!gelf_getshdr(scn, &sh))
+			continue;
+		size_t i = elf_ndxscn(scn);
+		const char *n = names ? elf_strptr(elf, names, sh.sh_name) : nullptr;
+		out.hdr[i] = sh;
+		out.name[i] = n ? n : "<corrupt>";
+		std::printf("section %zu %s %s %s %u %s\n", i, section_type(sh.sh_type).c_str(),
+		    hex(sh.sh_size).c_str(), section_flags(sh.sh_flags).c_str(), unsigned(sh.sh_info), out.name[i].c_str());
+	}
+	return out;
+}
+
+// Every symbol of every symbol table, with its section index as a number
+// for relocations to find.
+std::map<size_t, GElf_Sym>
+describe_symbols(Elf *elf, const Sections &secs)
+{
+	std::map<size_t, GElf_Sym> table; // of the symbol table relocations use
+	for (const auto &x : secs.hdr) {
+		if (x.second.sh_type != SHT_SYMTAB)
+			continue;
+		Elf_Data *d = elf_getdata(elf_getscn(elf, x.first), nullptr);
+		if (!d)
+			continue;
+		// Entries of the size the class gives, whatever sh_entsize says.
+		size_t n = x.second.sh_size / gelf_fsize(elf, ELF_T_SYM, 1, EV_CURRENT);
+		for (size_t i = 0; i < n; i++) {
+			GElf_Sym s;
+			if (!gelf_getsym(d, int(i), &s))
+				break;
+			table[i] = s;
+			const char *name = elf_strptr(elf, x.second.sh_link, s.st_name);
+			std::printf("symbol %s %s %s %s %s %s\n", binding(GELF_ST_BIND(s.st_info)).c_str(),
+			    symbol_type(GELF_ST_TYPE(s.st_info)).c_str(), section_index(s.st_shndx).c_str(),
+			    hex(s.st_value).c_str(), hex(s.st_size).c_str(), name ? name : "<corrupt>");
+		}
+	}
+	return table;
+}
+
+// A relocatable object's debugging sections hold zeros where the linker
+// will put offsets, so libdwfl reads the object as a link places it,
+// relocations applied.
+int
+no_separate_debuginfo(Dwfl_Module *, void **, const char *, Dwarf_Addr, const char *, const char *, GElf_Word,
+    char **)
+{
+	return -1;
+}
+
+void
+describe_dwarf(const char *path)
+{
+	static const Dwfl_Callbacks callbacks = {nullptr, no_separate_debuginfo, dwfl_offline_section_address, nullptr};
+	Dwfl *dwfl = dwfl_begin(&callbacks);
+	if (!dwfl)
+		return;
+	Dwfl_Module *mod = dwfl_report_offline(dwfl, "object", path, -1);
+	dwfl_report_end(dwfl, nullptr, nullptr);
+	Dwarf_Addr bias = 0;
+	Dwarf *dbg = mod ? dwfl_module_getdwarf(mod, &bias) : nullptr;
+	auto name = [](Dwarf_Die *d, unsigned at) {
+		Dwarf_Attribute a;
+		const char *s = dwarf_attr(d, at, &a) ? dwarf_formstring(&a) : nullptr;
+		return std::string(s ? s : "");
+	};
+	Dwarf_CU *cu = nullptr;
+	Dwarf_Die cudie, sub;
+	uint8_t unit_type;
+	Dwarf_Half version;
+	while (dbg && dwarf_get_units(dbg, cu, &cu, &version, &unit_type, &cudie, &sub) == 0) {
+		if (dwarf_tag(&cudie) != DW_TAG_compile_unit && dwarf_tag(&cudie) != DW_TAG_partial_unit)
+			continue;
+		std::printf("unit-name %s\nunit-dir %s\n", name(&cudie, DW_AT_name).c_str(),
+		    name(&cudie, DW_AT_comp_dir).c_str());
+		Dwarf_Die one, two;
+		for (int r = dwarf_child(&cudie, &one); r == 0; r = dwarf_siblingof(&one, &one)) {
+			std::printf("die 1 %s %s\n", tag_name(dwarf_tag(&one)).c_str(), name(&one, DW_AT_name).c_str());
+			for (int q = dwarf_child(&one, &two); q == 0; q = dwarf_siblingof(&two, &two))
+				std::printf("die 2 %s %s\n", tag_name(dwarf_tag(&two)).c_str(), name(&two, DW_AT_name).c_str());
+		}
+	}
+	dwfl_end(dwfl);
+}
+
+// A value of DWARF pointer encoding ENC's format at P, in byte order MSB;
+// false when the encoding is not one of fixed size.
+bool
+read_encoded(const uint8_t *p, const uint8_t *end, unsigned enc, unsigned addr_size, bool msb, uint64_t &v)
+{
+	unsigned size;
+	bool sign = false;
+	switch (enc & 0x0f) {
+	case DW_EH_PE_absptr: size = addr_size; break;
+	case DW_EH_PE_udata2: size = 2; break;
+	case DW_EH_PE_udata4: size = 4; break;
+	case DW_EH_PE_udata8: size = 8; break;
+	case DW_EH_PE_sdata2: size = 2, sign = true; break;
+	case DW_EH_PE_sdata4: size = 4, sign = true; break;
+	case DW_EH_PE_sdata8: size = 8, sign = true; break;
+	default: return false;
+	}
+	if (end - p < ptrdiff_t(size))
+		return false;
+	v = 0;
+	for (unsigned i = 0; i < size; i++)
+		v |= uint64_t(p[msb ? i : size - 1 - i]) << (8 * (size - 1 - i));
+	if (sign && size < 8 && (v >> (8 * size - 1)) & 1)
+		v |= ~uint64_t(0) << (8 * size);
+	return true;
+}
+
+// The FDE pointer encoding a CIE's augmentation names, absptr without one.
+unsigned
+fde_encoding(const Dwarf_CIE &cie, unsigned addr_size, bool msb)
+{
+	const char *aug = cie.augmentation;
+	const uint8_t *p = cie.augmentation_data, *end = p + cie.augmentation_data_size;
+	if (!aug || aug[0] != 'z')
+		return DW_EH_PE_absptr;
+	for (const char *a = aug + 1; *a && p < end; a++) {
+		if (*a == 'R')
+			return *p;
+		if (*a == 'L')
+			p++;
+		else if (*a == 'P') {
+			uint64_t skip;
+			unsigned enc = *p++;
+			if (!read_encoded(p, end, enc, addr_size, msb, skip))
+				return DW_EH_PE_omit;
+			p += (enc & 0x0f) == DW_EH_PE_absptr ? addr_size : 1u << ((enc & 0x07) - 1);
+		} else if (*a != 'S')
+			return DW_EH_PE_omit;
+	}
+	return DW_EH_PE_absptr;
+}
+
+// The ranges .eh_frame describes.  A relocatable object's pc_begin is a
+// relocation to the code's section: the range starts at its symbol's value
+// plus the addend, as the link makes it, whether pc-relative or not.
+void
+describe_eh_frame(Elf *elf, const GElf_Ehdr &eh, const Sections &secs, const std::map<size_t, GElf_Sym> &syms)
+{
+	bool msb = eh.e_ident[EI_DATA] == ELFDATA2MSB;
+	unsigned addr_size = eh.e_ident[EI_CLASS] == ELFCLASS64 ? 8 : 4;
+	for (const auto &x : secs.name) {
+		if (x.second != ".eh_frame")
+			continue;
+		Elf_Data *d = elf_getdata(elf_getscn(elf, x.first), nullptr);
+		if (!d || !d->d_buf)
+			continue;
+		const uint8_t *base = static_cast<const uint8_t *>(d->d_buf);
+		std::map<uint64_t, uint64_t> relocated; // offset in .eh_frame -> S + A
+		for (const auto &r : secs.hdr) {
+			if ((r.second.sh_type != SHT_RELA && r.second.sh_type != SHT_REL) || r.second.sh_info != x.first ||
+			    !r.second.sh_entsize)
+				continue;
+			Elf_Data *rd = elf_getdata(elf_getscn(elf, r.first), nullptr);
+			size_t n = rd ? r.second.sh_size / r.second.sh_entsize : 0;
+			for (size_t i = 0; i < n; i++) {
+				GElf_Rela a{};
+				GElf_Rel l;
+				if (r.second.sh_type == SHT_RELA ? !gelf_getrela(rd, int(i), &a) : !gelf_getrel(rd, int(i), &l))
+					break;
+				if (r.second.sh_type == SHT_REL)
+					a.r_offset = l.r_offset, a.r_info = l.r_info;
+				auto s = syms.find(GELF_R_SYM(a.r_info));
+				relocated[a.r_offset] = (s == syms.end() ? 0 : s->second.st_value) + uint64_t(a.r_addend);
+			}
+		}
+		std::map<Dwarf_Off, Dwarf_CIE> cies;
+		Dwarf_Off off = 0, next;
+		Dwarf_CFI_Entry e;
+		while (dwarf_next_cfi(eh.e_ident, d, true, off, &next, &e) == 0) {
+			if (dwarf_cfi_cie_p(&e))
+				cies[off] = e.cie;
+			else if (cies.count(e.fde.CIE_pointer)) {
+				unsigned enc = fde_encoding(cies[e.fde.CIE_pointer], addr_size, msb);
+				uint64_t start, range;
+				uint64_t at = uint64_t(e.fde.start - base);
+				if (enc != DW_EH_PE_omit && read_encoded(e.fde.start, e.fde.end, enc, addr_size, msb, start)) {
+					unsigned size = (enc & 0x0f) == DW_EH_PE_absptr ? addr_size : 1u << ((enc & 0x07) - 1);
+					if (read_encoded(e.fde.start + size, e.fde.end, enc & 0x0f, addr_size, msb, range)) {
+						if (relocated.count(at))
+							start = relocated[at];
+						else if ((enc & 0x70) == DW_EH_PE_pcrel)
+							start += at;
+						if (addr_size == 4)
+							start &= 0xffffffff;
+						std::printf("fde %s %s\n", hex(start, 2 * addr_size).c_str(),
+						    hex(start + range, 2 * addr_size).c_str());
+					}
+				}
+			}
+			if (next == Dwarf_Off(-1))
+				break;
+			off = next;
+		}
+	}
+}
+
+const char *
+kind_name(Kind k)
+{
+	switch (k) {
+	case Kind::Plain: return "plain";
+	case Kind::Load: return "load";
+	case Kind::Store: return "store";
+	case Kind::Branch: return "branch";
+	case Kind::Call: return "call";
+	case Kind::MoveToSpr: return "mtspr";
+	}
+	return "-";
+}
+
+// Every word of every code section as capstone decodes it.
+void
+describe_code(Elf *elf, const Sections &secs)
+{
+	for (const auto &x : secs.hdr) {
+		if (x.second.sh_type != SHT_PROGBITS || !(x.second.sh_flags & SHF_EXECINSTR))
+			continue;
+		Elf_Data *d = elf_getdata(elf_getscn(elf, x.first), nullptr);
+		if (!d || !d->d_buf)
+			continue;
+		const uint8_t *b = static_cast<const uint8_t *>(d->d_buf);
+		for (const Insn &in : decode(std::vector<uint8_t>(b, b + d->d_size), uint32_t(x.second.sh_addr))) {
+			std::string op = in.text.substr(0, in.text.find(' '));
+			std::printf("insn %zu %s %s %s %s\n", x.first, hex(in.addr).c_str(), op.c_str(),
+			    in.form ? in.form->name : "-", in.form ? kind_name(in.form->kind) : "-");
+		}
+	}
+}
+
+} // namespace
+
+int
+main(int argc, char **argv)
+{
+	if (argc != 2) {
+		std::fprintf(stderr, "usage: describe-object OBJECT\n");
+		return 2;
+	}
+	if (elf_version(EV_CURRENT) == EV_NONE) {
+		std::fprintf(stderr, "describe-object: libelf: wrong version\n");
+		return 2;
+	}
+	File f(argv[1]);
+	if (f.fd < 0) {
+		std::fprintf(stderr, "describe-object: %s: cannot open: %s\n", argv[1], std::strerror(errno));
+		return 2;
+	}
+	GElf_Ehdr eh;
+	if (!f.elf || elf_kind(f.elf) != ELF_K_ELF || !gelf_getehdr(f.elf, &eh)) {
+		std::printf("elf none\n");
+		return 0;
+	}
+	unsigned cls = eh.e_ident[EI_CLASS], data = eh.e_ident[EI_DATA];
+	std::string type = eh.e_type == ET_REL ? "REL"
+	    : eh.e_type == ET_EXEC              ? "EXEC"
+	    : eh.e_type == ET_DYN               ? "DYN"
+	    : eh.e_type == ET_CORE              ? "CORE"
+						: std::to_string(eh.e_type);
+	std::printf("elf %s %s %s %s\n",
+	    cls == ELFCLASS32       ? "ELF32"
+		: cls == ELFCLASS64 ? "ELF64"
+				    : ("class-" + std::to_string(cls)).c_str(),
+	    data == ELFDATA2MSB       ? "big-endian"
+		: data == ELFDATA2LSB ? "little-endian"
+				      : ("data-" + std::to_string(data)).c_str(),
+	    type.c_str(), eh.e_machine == EM_PPC ? "PowerPC" : ("machine-" + std::to_string(eh.e_machine)).c_str());
+	Sections secs = describe_sections(f.elf);
+	std::map<size_t, GElf_Sym> syms = describe_symbols(f.elf, secs);
+	describe_dwarf(argv[1]);
+	describe_eh_frame(f.elf, eh, secs, syms);
+	// The decoder knows 32-bit big-endian PowerPC alone.
+	if (cls == ELFCLASS32 && data == ELFDATA2MSB && eh.e_machine == EM_PPC)
+		describe_code(f.elf, secs);
+	return 0;
+}
