@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: MIT
-# libpelk.  `make` builds the library, `make check` runs every test,
+# libpelk.  `make` builds the library, proving each object's machine code
+# before it archives it (PROVE=no archives it unproven), `make check` runs
+# every test,
 # `make prove` proves the routine's source, `make prove-object [OBJECT=FILE]`
 # its machine code, `make bench` counts what a call costs, `make install`
 # installs what was built and `make uninstall` removes it, `make dist` writes
 # the release's tarball.  OBJTOP, DESTDIR, PREFIX and the GNU directories
-# (prefix, libdir, ...), TOOLCHAIN, CLANG and CROSS_COMPILE are described in
-# README.md.
+# (prefix, libdir, ...), TOOLCHAIN, CLANG, CROSS_COMPILE, EXTRA_CXXFLAGS and
+# PROVE are described in README.md.
 
 # make splits every path at its spaces, so it cannot work under such a path.
 ifneq ($(words $(CURDIR)),1)
