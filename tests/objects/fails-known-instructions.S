@@ -10,16 +10,6 @@ pelkns_strnlen:
 	bne 0,3f
 	trap
 3:
-	mr. 8,4
-	li 9,0
-	beq 0,2f
-	mtctr 8
-1:	lbzx 10,3,9
-	cmpwi 0,10,0
-	beq 0,2f
-	addi 9,9,1
-	bdnz 1b
-2:	mr 3,9
-	blr
+#include "strnlen-body.inc"
 	.size pelkns_strnlen,.-pelkns_strnlen
 	.section .note.GNU-stack,"",@progbits

@@ -8,17 +8,7 @@
 pelkns_strnlen:
 	cmplwi 4,12345
 	beq 0,9f
-	mr. 8,4
-	li 9,0
-	beq 0,2f
-	mtctr 8
-1:	lbzx 10,3,9
-	cmpwi 0,10,0
-	beq 0,2f
-	addi 9,9,1
-	bdnz 1b
-2:	mr 3,9
-	blr
+#include "strnlen-body.inc"
 9:	b 9b
 	.size pelkns_strnlen,.-pelkns_strnlen
 	.section .note.GNU-stack,"",@progbits
