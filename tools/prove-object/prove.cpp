@@ -256,6 +256,23 @@ target_register(const Insn &in)
 	return f == "bclr" ? LR : f == "bcctr" ? CTR : NVARS;
 }
 
+// Runs IN on ST, for the proof and for a replay alike.  LR and CTR hold
+// addresses, the code's are offsets into its section, which lies at BASE:
+// a branch through either goes to offset (value - BASE), and the register
+// keeps its address unless the form changed it.
+std::vector<Next>
+run_in_section(z3::context &c, const Insn &in, State &st, Memory &m, const expr &base)
+{
+	unsigned via = target_register(in);
+	if (via == NVARS)
+		return in.form->run(c, in.word, in.addr, st, m);
+	expr held = st.v[via], offset = (held - base).simplify();
+	st.v[via] = offset;
+	std::vector<Next> next = in.form->run(c, in.word, in.addr, st, m);
+	st.v[via] = z3::eq(st.v[via], offset) ? held : (st.v[via] + base).simplify();
+	return next;
+}
+
 // One run of the routine on one input, laid out as tests/replay lays it
 // out: the caller's bytes, the rest of their pages 0x55, and a guard page
 // on either side; further off, nothing is known.  The semantics are the
@@ -313,16 +330,7 @@ public:
 				end = Stopped;
 				return;
 			}
-			// As in the proof: LR and CTR hold addresses, the code's are
-			// offsets into its section.
-			unsigned via = target_register(*in);
-			uint32_t held = via < NVARS ? number(st.v[via]) : 0;
-			if (via < NVARS)
-				st.v[via] = c.bv_val(held - base, 32);
-			std::vector<Next> next = in->form->run(c, in->word, pc, st, *this);
-			if (via < NVARS)
-				st.v[via] = number(st.v[via]) == held - base ? c.bv_val(held, 32)
-									     : c.bv_val(number(st.v[via]) + base, 32);
+			std::vector<Next> next = run_in_section(c, *in, st, *this, c.bv_val(base, 32));
 			if (faulted || unknown) {
 				end = faulted ? Faulted : Unknown;
 				return;
@@ -583,17 +591,9 @@ Prover::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::ve
 			// static_checks names every one of them.
 			if (!in.form || !in.form->run || in.form->kind == Kind::Call)
 				break;
-			// A branch through LR or CTR goes to the address the register
-			// holds, which is offset (value - base) in the section.
-			unsigned via = target_register(in);
-			expr held = via < NVARS ? p.st.v[via] : num(0);
-			if (via < NVARS)
-				p.st.v[via] = (held - base).simplify();
 			cur = &p;
-			std::vector<Next> next = in.form->run(c, in.word, in.addr, p.st, *this);
+			std::vector<Next> next = run_in_section(c, in, p.st, *this, base);
 			cur = nullptr;
-			if (via < NVARS)
-				p.st.v[via] = z3::eq(p.st.v[via], (held - base).simplify()) ? held : (p.st.v[via] + base).simplify();
 			p.steps++;
 			std::vector<Path> succ;
 			for (const Next &n : next) {
@@ -620,7 +620,7 @@ Prover::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::ve
 					continue;
 				}
 				if (mode == Mode::Check)
-					obligation(q, t == home, via < NVARS ? Property::ReturnsToCaller : Property::ResolvedBranches,
+					obligation(q, t == home, target_register(in) < NVARS ? Property::ReturnsToCaller : Property::ResolvedBranches,
 						"the branch at " + hex(in.addr) + " may go elsewhere than the caller's LR");
 			}
 			if (succ.empty())
