@@ -48,8 +48,6 @@ EXPORT_PREFIX = pelkns_
 OBJCOPY = $(CROSS_COMPILE)objcopy
 AR      = $(CROSS_COMPILE)ar
 NM      = $(CROSS_COMPILE)nm
-READELF = $(CROSS_COMPILE)readelf
-OBJDUMP = $(CROSS_COMPILE)objdump
 
 # The library's code: freestanding, position-independent, with debugging and
 # call-frame information.  PowerPC GCC unrolls small loops even at -O2,
