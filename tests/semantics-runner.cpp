@@ -10,7 +10,11 @@
 // FORM is a word the caller names the line by, echoed as it is; INSN the
 // instruction word; PC must be 20008000.  Output, one line for each:
 //
-//   FORM INSN PC <R0 .. R31 CR XER CTR LR before> <the same after> NIA
+//   FORM INSN PC <R0 .. R31 CR XER CTR LR before> <the same after> NIA STORED
+//
+// tools/ppc/regs.h reads and writes both (RunnerLine).  STORED is what the
+// instruction left in the store windows: "-", or for each window with a
+// changed byte, ADDR=BYTES from its first changed byte to its last.
 //
 // NIA is one of:
 //   - 8 hex digits: the instruction ran once and the CPU went there.  A
@@ -41,10 +45,14 @@
 // byte[a] = ((a - 30000000) * 131 + 17) & ff, read-only; the
 // signal stack is [2ff00000, 2ff10000), and 64 KiB below it are mapped too:
 // when the instruction leaves r1 inside that stack, the kernel takes it for
-// the stack in use and pushes the frame below r1.  Other addresses are unmapped or
+// the stack in use and pushes the frame below r1.  The store windows,
+// [31000000, 31001000), [00007000, 00008000) and [ffffe000, fffff000), are
+// writable and hold byte[a] = ((a - 31000000) * 29 + 101) & ff before each
+// instruction: the runner compares them with that after it, and puts them
+// back.  Other addresses are unmapped or
 // the runner's own, so the model should assume nothing there: a load from
 // the runner's memory reads whatever this build keeps there, and a store to
-// it goes unseen and may upset the runner.  A store to any window
+// it goes unseen and may upset the runner.  A store to any other window
 // faults.  Malformed input stops the run with exit 2 and a message naming
 // the line.
 //
@@ -72,6 +80,7 @@
 #include <string>
 #include <vector>
 
+#include "regs.h"
 #include "windows.h"
 
 namespace {
@@ -80,9 +89,7 @@ constexpr uint32_t kCodeSize = CODE_WINDOW_END - CODE_WINDOW;
 constexpr uint32_t kAltStack = 0x2ff00000, kAltStackSize = 0x10000;
 constexpr uint32_t kTrap = 0x7fe00008;   // tw 31,0,0
 
-struct State {
-	uint32_t r[32], cr, xer, ctr, lr;
-};
+using State = Regs;
 
 // Shared with the handler, which touches nothing else.
 enum Phase : int { kIdle, kLoad, kRun };
@@ -110,7 +117,7 @@ extern "C" void semantics_handler(int sig, siginfo_t *, void *ctx)
 			break;
 		resume = *mc;
 		for (int i = 0; i < 32; i++)
-			g[PT_R0 + i] = before.r[i];
+			g[PT_R0 + i] = before.gpr[i];
 		g[PT_CCR] = before.cr;
 		g[PT_XER] = before.xer;
 		g[PT_CTR] = before.ctr;
@@ -213,6 +220,12 @@ void setup()
 			die("mprotect");
 	}
 
+	for (const Window &w : STORE_WINDOWS) {
+		unsigned char *data = static_cast<unsigned char *>(map_at(w.start, w.end - w.start));
+		for (uint32_t a = 0; a < w.end - w.start; a++)
+			data[a] = store_byte(w.start + a);
+	}
+
 	stack_t ss = {};
 	ss.ss_sp = static_cast<char *>(map_at(kAltStack - kAltStackSize, 2 * kAltStackSize)) +
 	    kAltStackSize;
@@ -298,7 +311,7 @@ std::string run(State &out)
 		std::exit(2);
 	}
 	for (int i = 0; i < 32; i++)
-		out.r[i] = static_cast<uint32_t>(after[PT_R0 + i]);
+		out.gpr[i] = static_cast<uint32_t>(after[PT_R0 + i]);
 	out.cr = after[PT_CCR];
 	out.xer = after[PT_XER];
 	out.ctr = after[PT_CTR];
@@ -319,25 +332,30 @@ std::string run(State &out)
 	return std::string("fault-SIG") + (name ? name : std::to_string(caught).c_str());
 }
 
-bool parse_word(const char *s, uint32_t &v)
+// What the instruction stored, as RunnerLine has it, and the store windows
+// back as they were.
+std::string stored()
 {
-	if (std::strlen(s) != 8 || std::strspn(s, "0123456789abcdefABCDEF") != 8)
-		return false;
-	v = static_cast<uint32_t>(std::strtoul(s, nullptr, 16));
-	return true;
-}
-
-void append_state(std::string &line, const State &s)
-{
-	char w[16];
-	for (uint32_t v : s.r) {
-		std::snprintf(w, sizeof w, " %08x", v);
-		line += w;
+	std::string out;
+	for (const Window &w : STORE_WINDOWS) {
+		unsigned char *m = reinterpret_cast<unsigned char *>(static_cast<uintptr_t>(w.start));
+		uint32_t n = w.end - w.start, lo = n, hi = 0;
+		for (uint32_t i = 0; i < n; i++)
+			if (m[i] != store_byte(w.start + i)) {
+				lo = lo == n ? i : lo;
+				hi = i;
+			}
+		if (lo == n)
+			continue;
+		out += (out.empty() ? "" : ",") + hex8(w.start + lo) + "=";
+		for (uint32_t i = lo; i <= hi; i++) {
+			char b[4];
+			std::snprintf(b, sizeof b, "%02x", m[i]);
+			out += b;
+			m[i] = store_byte(w.start + i);
+		}
 	}
-	for (uint32_t v : {s.cr, s.xer, s.ctr, s.lr}) {
-		std::snprintf(w, sizeof w, " %08x", v);
-		line += w;
-	}
+	return out.empty() ? "-" : out;
 }
 
 }  // namespace
@@ -355,42 +373,25 @@ int main(int argc, char **)
 		lineno++;
 		if (!std::strchr(buf, '\n') && !std::feof(stdin))
 			bad_input(lineno, "line too long");
-		std::vector<char *> f;
-		for (char *t = std::strtok(buf, " \t\r\n"); t; t = std::strtok(nullptr, " \t\r\n"))
-			f.push_back(t);
+		RunnerLine l;
+		std::vector<std::string> f = RunnerLine::words(buf);
 		if (f.empty())
 			continue;
-		if (f.size() != 39)
-			bad_input(lineno, std::to_string(f.size()) + " fields, want 39");
-		uint32_t w[38];
-		for (int i = 0; i < 38; i++)
-			if (!parse_word(f[i + 1], w[i]))
-				bad_input(lineno, std::string("not 8 hex digits: ") + f[i + 1]);
-		if (w[1] != SAMPLE_PC)
+		std::string why = l.parse(f, false);
+		if (!why.empty())
+			bad_input(lineno, why);
+		if (l.pc != SAMPLE_PC)
 			bad_input(lineno, "PC must be 20008000");
-		uint32_t insn = w[0];
-		State s;
-		std::memcpy(s.r, &w[2], sizeof s.r);
-		s.cr = w[34], s.xer = w[35], s.ctr = w[36], s.lr = w[37];
-
-		State out = s;
-		std::string nia;
-		if (const char *why = refusal(insn, s)) {
-			nia = std::string("skip-") + why;
+		l.after = l.before;
+		if (const char *why = refusal(l.insn, l.before)) {
+			l.nia = std::string("skip-") + why;
 		} else {
-			put_instruction(insn);
-			before = s;
-			nia = run(out);
+			put_instruction(l.insn);
+			before = l.before;
+			l.nia = run(l.after);
 		}
-		char head[64];
-		std::snprintf(head, sizeof head, " %08x %08x", insn, SAMPLE_PC);
-		std::string line = f[0];
-		line += head;
-		append_state(line, s);
-		append_state(line, out);
-		line += ' ';
-		line += nia;
-		line += '\n';
+		l.stored = stored();
+		std::string line = l.output() + "\n";
 		std::fputs(line.c_str(), stdout);
 	}
 	if (std::ferror(stdin) || std::fflush(stdout) != 0)

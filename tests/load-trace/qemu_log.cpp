@@ -58,7 +58,7 @@ bool QemuLog::read()
 	return true;
 }
 
-bool QemuLog::next(Regs &s)
+bool QemuLog::next(Logged &s)
 {
 	while (!pending_) {
 		if (!read())

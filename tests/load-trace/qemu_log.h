@@ -8,10 +8,11 @@
 #include <fstream>
 #include <string>
 
-struct Regs {
+#include "regs.h"
+
+// The registers before one instruction, and its address.
+struct Logged : Regs {
 	uint32_t pc = 0;
-	uint32_t lr = 0, ctr = 0, xer = 0, cr = 0;
-	uint32_t gpr[32] = {};
 };
 
 class QemuLog {
@@ -21,7 +22,7 @@ public:
 
 	// The next record; false at the end.  Throws on a record that lacks
 	// a register, naming its line.
-	bool next(Regs &s);
+	bool next(Logged &s);
 
 private:
 	std::ifstream in_;

@@ -6,20 +6,6 @@
 
 namespace {
 
-// Records the one access a load makes.  Its value stays unknown: the next
-// record of the log holds what was really loaded, and no form's next
-// address depends on the value it loads.
-struct Seen : Memory {
-	std::vector<z3::expr> address;
-	unsigned width = 0;
-	z3::expr load(State &, const z3::expr &addr, unsigned w) override
-	{
-		address = {addr};
-		width = w;
-		return addr.ctx().bv_const("loaded", 8 * w);
-	}
-};
-
 // Which parts of the state E's unknowns stand for, added to OUT.
 void reads(const z3::expr &e, const State &st, std::vector<unsigned> &out)
 {
@@ -39,26 +25,23 @@ void reads(const z3::expr &e, const State &st, std::vector<unsigned> &out)
 Stepper::Stepper(const Routine &routine)
     : addr_(routine.addr), size_(uint32_t(routine.code.size()))
 {
-	State st = fresh_state(c_, "");
+	// What a load returns stays unknown: the next record of the log holds
+	// what was really loaded, and no form's next address depends on it.
+	z3::expr loaded = c_.bv_const("loaded", 8);
+	State st = fresh_state(c_, "", [loaded](const z3::expr &) { return loaded; });
 	for (const Insn &in : decode(routine.code, routine.addr)) {
-		Word w{in, {}, {}, 0, {}, z3::expr_vector(c_)};
-		State s = st;
-		if (in.form && in.form->kind == Kind::Store) {
-			w.address = {effective_address(c_, in.word, s)};
-			// No store branches: it goes on to the next word.
-			w.next = {{c_.bool_val(true), c_.bv_val(in.addr + 4, 32)}};
-		} else if (in.form && in.form->run) {
-			Seen mem;
-			w.next = in.form->run(c_, in.word, in.addr, s, mem);
-			w.address = mem.address;
-			w.width = mem.width;
+		Word w{in, {}, {}, {}, z3::expr_vector(c_)};
+		if (in.form && in.form->run) {
+			Step s = ::step(in, st);
+			w.next = s.next;
+			w.accesses = s.accesses;
 		}
 		for (const Next &n : w.next) {
 			reads(n.cond, st, w.reads);
 			reads(n.target, st, w.reads);
 		}
-		for (const z3::expr &a : w.address)
-			reads(a, st, w.reads);
+		for (const Access &a : w.accesses)
+			reads(a.addr, st, w.reads);
 		for (unsigned i : w.reads)
 			w.unknowns.push_back(st.v[i]);
 		code_.push_back(w);
@@ -81,7 +64,7 @@ uint32_t Stepper::number(const Word &w, const z3::expr &e, const z3::expr_vector
 	return uint32_t(at(w, e, values).get_numeral_uint64());
 }
 
-Effect Stepper::step(const Regs &s)
+Effect Stepper::step(const Logged &s)
 {
 	const Word &w = code_.at((s.pc - addr_) / 4);
 	Effect e;
@@ -89,24 +72,21 @@ Effect Stepper::step(const Regs &s)
 	if (w.next.empty())
 		return e;
 	z3::expr_vector values(c_);
-	for (unsigned i : w.reads) {
-		if (i < 32)
-			values.push_back(c_.bv_val(s.gpr[i], 32));
-		else if (i < CR0 + 8)
-			values.push_back(c_.bv_val(s.cr >> (28 - 4 * (i - CR0)) & 15, 4));
-		else
-			values.push_back(c_.bv_val(i == XER ? s.xer : i == CTR ? s.ctr : i == LR ? s.lr : 0, 32));
-	}
+	State logged = from_regs(c_, s, nullptr);
+	for (unsigned i : w.reads)
+		values.push_back(logged.v[i]);
 	// The conditions exclude each other and cover every state.
 	for (const Next &n : w.next)
 		if (at(w, n.cond, values).is_true())
 			e.next = number(w, n.target, values);
 	e.known = true;
-	e.links = w.insn.form->kind == Kind::Call;
-	e.store = w.insn.form->kind == Kind::Store;
-	e.memory = !w.address.empty();
-	e.byte_load = w.width == 1;
-	if (e.memory)
-		e.address = number(w, w.address[0], values);
+	e.links = w.insn.form->links;
+	e.memory = !w.accesses.empty();
+	if (e.memory) {
+		const Access &a = w.accesses[0];
+		e.store = a.store;
+		e.byte_load = !a.store && a.width == 1;
+		e.address = number(w, a.addr, values);
+	}
 	return e;
 }

@@ -34,7 +34,7 @@ public:
 	bool contains(uint32_t pc) const { return pc - addr_ < size_; }
 
 	// The routine's instruction at s.pc, run from the state s.
-	Effect step(const Regs &s);
+	Effect step(const Logged &s);
 
 private:
 	// Each word's semantics, run once from a state of unknowns: where it
@@ -42,8 +42,7 @@ private:
 	struct Word {
 		Insn insn;
 		std::vector<Next> next;
-		std::vector<z3::expr> address;   // none, or the one access's
-		unsigned width = 0;              // of a load
+		std::vector<Access> accesses;    // none, or the one it makes
 		std::vector<unsigned> reads;     // the parts of the state they use
 		z3::expr_vector unknowns;        // and those parts' unknowns
 	};

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "abi.h"
+
 namespace {
 
 std::string hex(uint32_t v)
@@ -36,7 +38,7 @@ Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 	Call *call = nullptr;
 	uint32_t expected = 0;
 	bool lost = false;   // the call ran a word that cannot be followed
-	Regs s, last;
+	Logged s, last;
 	bool have = log.next(s);
 	while (have) {
 		// The rest of a lost call, up to the next entry, is its own and

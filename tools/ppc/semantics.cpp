@@ -4,8 +4,12 @@
 // the architecture's numbering is bit 31 - n here.
 #include "semantics.h"
 
+#include "windows.h"
+
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 using z3::expr;
@@ -21,7 +25,7 @@ var_name(unsigned v)
 	case XER: return "xer";
 	case CTR: return "ctr";
 	case LR: return "lr";
-	default: return "loads";
+	default: return "?";
 	}
 }
 
@@ -41,15 +45,68 @@ State::set_cr(const expr &cr32)
 		v[CR0 + i] = cr32.extract(31 - 4 * i, 28 - 4 * i).simplify();
 }
 
+expr
+Memory::byte(const expr &addr) const
+{
+	// The newest store first: the chain is built from the base outwards.
+	std::vector<const Byte *> may;
+	for (size_t i = stores.size(); i-- > 0;) {
+		const Byte &b = stores[i];
+		if (z3::eq(b.addr, addr))
+			return may.empty() ? b.value : [&] {
+				expr v = b.value;
+				for (size_t j = may.size(); j-- > 0;)
+					v = z3::ite(addr == may[j]->addr, may[j]->value, v);
+				return v;
+			}();
+		expr d = (addr - b.addr).simplify();
+		if (d.is_numeral()) // and not 0: that is the syntactic case above, simplified
+			if (d.get_numeral_uint64() != 0)
+				continue;
+		may.push_back(&b);
+	}
+	expr v = base(addr);
+	for (size_t j = may.size(); j-- > 0;)
+		v = z3::ite(addr == may[j]->addr, may[j]->value, v);
+	return v;
+}
+
 State
-fresh_state(z3::context &c, const std::string &prefix)
+fresh_state(z3::context &c, const std::string &prefix, std::function<expr(const expr &)> base)
 {
 	State st;
 	for (unsigned i = 0; i < NVARS; i++) {
 		unsigned bits = (i >= CR0 && i < CR0 + 8) ? 4 : 32;
 		st.v.push_back(c.bv_const((prefix + var_name(i)).c_str(), bits));
 	}
+	st.mem.base = std::move(base);
 	return st;
+}
+
+State
+from_regs(z3::context &c, const Regs &r, std::function<expr(const expr &)> base)
+{
+	State st = fresh_state(c, "", std::move(base));
+	for (unsigned i = 0; i < 32; i++)
+		st.r(i) = c.bv_val(r.gpr[i], 32);
+	st.set_cr(c.bv_val(r.cr, 32));
+	st.v[XER] = c.bv_val(r.xer, 32);
+	st.v[CTR] = c.bv_val(r.ctr, 32);
+	st.v[LR] = c.bv_val(r.lr, 32);
+	return st;
+}
+
+Regs
+to_regs(const State &st)
+{
+	Regs r;
+	for (unsigned i = 0; i < Regs::NFIELDS; i++) {
+		expr v = (i < 32 ? st.r(i) : i == 32 ? st.cr() : st.v[i == 33 ? XER : i == 34 ? CTR : LR]).simplify();
+		if (!v.is_numeral())
+			throw std::runtime_error(Regs::name(i) + " is not a number: " + v.to_string());
+		r.at(i) = uint32_t(v.get_numeral_uint64());
+	}
+	return r;
 }
 
 namespace {
@@ -160,22 +217,11 @@ branch_to(z3::context &c, const expr &cond, const expr &target, uint32_t pc)
 // Random operands.
 uint32_t reg(std::mt19937 &g) { return g() % 32; }
 
-// A base register (not r0) and the value it needs for EA to land in the
-// data window; returns the register.
-unsigned
-aim(std::mt19937 &g, uint32_t regs[36], int32_t offset, unsigned avoid)
-{
-	unsigned ra;
-	do
-		ra = 1 + g() % 31;
-	while (ra == avoid);
-	uint32_t ea = DATA_WINDOW + 0x100 + g() % (DATA_WINDOW_END - DATA_WINDOW - 0x200);
-	regs[ra] = ea - uint32_t(offset);
-	return ra;
-}
 
 bool always(uint32_t) { return true; }
 bool update_ok(uint32_t w) { return opRA(w) != 0 && opRA(w) != opRT(w); }
+// A store with update may store rA itself, the address before the update.
+bool ra_nonzero(uint32_t w) { return opRA(w) != 0; }
 bool bo_ok(uint32_t w) { unsigned bo = opBO(w); return !(bo & 16 && bo & 4) || bo == 20; }
 bool bcctr_ok(uint32_t w) { return bo_ok(w) && (opBO(w) & 4); }
 
@@ -189,9 +235,6 @@ bo_any(std::mt19937 &g)
 	return bo;
 }
 
-// Instruction words from their fields.
-uint32_t dform(unsigned op, unsigned rt, unsigned ra, uint32_t d) { return op << 26 | rt << 21 | ra << 16 | (d & 0xffff); }
-uint32_t xform(unsigned xo, unsigned rt, unsigned ra, unsigned rb, unsigned rc) { return 31u << 26 | rt << 21 | ra << 16 | rb << 11 | xo << 1 | rc; }
 
 // A displacement within 0x7ff0 bytes, so the target stays in the code window.
 int32_t disp(std::mt19937 &g) { return (int32_t(g() % 0x3ff8) - 0x1ffc) * 4; }
@@ -200,25 +243,23 @@ int32_t disp(std::mt19937 &g) { return (int32_t(g() % 0x3ff8) - 0x1ffc) * 4; }
 
 template <bool Flawed>
 std::vector<Next>
-run_addi(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_addi(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	record(st, opRT(w), ra_or_zero<Flawed>(c, st, w) + num(c, opSI(w)), false);
 	return fall(c, pc);
 }
-uint32_t gen_addi(std::mt19937 &g, uint32_t[36]) { return dform(14, reg(g), reg(g), g()); }
 
 template <bool Flawed>
 std::vector<Next>
-run_addis(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_addis(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	record(st, opRT(w), ra_or_zero<Flawed>(c, st, w) + num(c, uint32_t(opSI(w)) << 16), false);
 	return fall(c, pc);
 }
-uint32_t gen_addis(std::mt19937 &g, uint32_t[36]) { return dform(15, reg(g), reg(g), g()); }
 
 template <bool Dot>
 std::vector<Next>
-run_addic(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_addic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = st.r(opRA(w)), b = num(c, opSI(w));
 	set_ca(st, carry(a, b, c.bv_val(0, 1)));
@@ -227,7 +268,7 @@ run_addic(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 }
 // Often rA + SI lands next to a carry.
 uint32_t
-gen_carry(std::mt19937 &g, uint32_t regs[36], unsigned op, bool negate)
+gen_carry(const Form &f, std::mt19937 &g, uint32_t regs[36], bool negate)
 {
 	unsigned rt = reg(g), ra = reg(g);
 	uint32_t si = g() & 0xffff;
@@ -235,25 +276,24 @@ gen_carry(std::mt19937 &g, uint32_t regs[36], unsigned op, bool negate)
 		uint32_t want = uint32_t(-int32_t(int16_t(si))) + g() % 3 - 1;
 		regs[ra] = negate ? ~want : want;
 	}
-	return dform(op, rt, ra, si);
+	return f.encode({{Field::RT, rt}, {Field::RA, ra}, {Field::SI, si}});
 }
-uint32_t gen_addic(std::mt19937 &g, uint32_t regs[36]) { return gen_carry(g, regs, 12, false); }
-uint32_t gen_addic_dot(std::mt19937 &g, uint32_t regs[36]) { return gen_carry(g, regs, 13, false); }
+uint32_t gen_addic(const Form &f, std::mt19937 &g, uint32_t regs[36]) { return gen_carry(f, g, regs, false); }
 
 std::vector<Next>
-run_subfic(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_subfic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = ~st.r(opRA(w)), b = num(c, opSI(w));
 	set_ca(st, carry(a, b, c.bv_val(1, 1)));
 	record(st, opRT(w), a + b + 1, false);
 	return fall(c, pc);
 }
-uint32_t gen_subfic(std::mt19937 &g, uint32_t regs[36]) { return gen_carry(g, regs, 8, true); }
+uint32_t gen_subfic(const Form &f, std::mt19937 &g, uint32_t regs[36]) { return gen_carry(f, g, regs, true); }
 
 // Logical immediates: rA = rS op UI, andi. always records.
 template <int Op>
 std::vector<Next>
-run_logi(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_logi(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr s = st.r(opRT(w));
 	switch (Op) {
@@ -265,22 +305,20 @@ run_logi(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 	}
 	return fall(c, pc);
 }
-template <int Op> uint32_t gen_logi(std::mt19937 &g, uint32_t[36]) { return dform(Op, reg(g), reg(g), g()); }
 
 std::vector<Next>
-run_rlwinm(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_rlwinm(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr s = st.r(opRT(w));
 	expr rot = opSH(w) ? (z3::shl(s, opSH(w)) | z3::lshr(s, 32 - opSH(w))) : s;
 	record(st, opRA(w), rot & num(c, rotmask(opMB(w), opME(w))), opRc(w));
 	return fall(c, pc);
 }
-uint32_t gen_rlwinm(std::mt19937 &g, uint32_t[36]) { return 21u << 26 | (g() & 0x03ffffff); }
 
 // Compares: BF, then rA against an immediate or rB.
 template <bool Signed, bool Imm>
 std::vector<Next>
-run_cmp(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_cmp(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = st.r(opRA(w));
 	expr b = Imm ? num(c, Signed ? uint32_t(opSI(w)) : opUI(w)) : st.r(opRB(w));
@@ -289,15 +327,11 @@ run_cmp(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 	st.v[CR0 + opBF(w)] = cr_field(lt, gt, st);
 	return fall(c, pc);
 }
-uint32_t gen_cmpi(std::mt19937 &g, uint32_t[36]) { return 11u << 26 | (g() % 8) << 23 | reg(g) << 16 | (g() & 0xffff); }
-uint32_t gen_cmpli(std::mt19937 &g, uint32_t[36]) { return 10u << 26 | (g() % 8) << 23 | reg(g) << 16 | (g() & 0xffff); }
-uint32_t gen_cmp(std::mt19937 &g, uint32_t[36]) { return xform(0, (g() % 8) << 2, reg(g), reg(g), 0); }
-uint32_t gen_cmpl(std::mt19937 &g, uint32_t[36]) { return xform(32, (g() % 8) << 2, reg(g), reg(g), 0); }
 
 // Register-register arithmetic and logic (OE = 0).
 template <int Xo>
 std::vector<Next>
-run_xo(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_xo(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	(void)c;
 	expr a = st.r(opRA(w)), b = st.r(opRB(w)), s = st.r(opRT(w));
@@ -313,102 +347,147 @@ run_xo(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 	}
 	return fall(c, pc);
 }
-template <int Xo> uint32_t gen_xo(std::mt19937 &g, uint32_t[36])
-{
-	unsigned rb = (Xo == 104 || Xo == 954) ? 0 : reg(g);
-	return xform(Xo, reg(g), reg(g), rb, g() & 1);
-}
 bool rb_zero(uint32_t w) { return opRB(w) == 0; }
 
-template <bool Flawed = false>
 expr
-ea(z3::context &c, uint32_t w, State &st, bool indexed)
+ea(z3::context &c, uint32_t w, State &st, bool indexed, bool flawed)
 {
-	return (ra_or_zero<Flawed>(c, st, w) + (indexed ? st.r(opRB(w)) : num(c, opSI(w)))).simplify();
+	expr base = opRA(w) || flawed ? st.r(opRA(w)) : num(c, 0);
+	return (base + (indexed ? st.r(opRB(w)) : num(c, opSI(w)))).simplify();
+}
+
+// A big-endian load or store of WIDTH bytes at ADDR, recorded in ACC.
+expr
+load(State &st, const expr &addr, unsigned width, std::vector<Access> &acc)
+{
+	expr value = st.mem.byte(addr);
+	for (unsigned j = 1; j < width; j++)
+		value = z3::concat(value, st.mem.byte((addr + int(j)).simplify()));
+	value = value.simplify();
+	acc.push_back({false, addr, width, value});
+	return value;
+}
+
+void
+store(State &st, const expr &addr, unsigned width, const expr &value, std::vector<Access> &acc)
+{
+	for (unsigned j = 0; j < width; j++)
+		st.mem.stores.push_back({(addr + int(j)).simplify(), value.extract(8 * (width - j) - 1, 8 * (width - 1 - j)).simplify()});
+	acc.push_back({true, addr, width, value.simplify()});
 }
 
 // Loads: D-form (disp) or X-form (index), with or without update.
 template <unsigned Width, bool Indexed, bool Update, bool Flawed = false>
 std::vector<Next>
-run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &mem)
+run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
 	// An update form with rA = 0 is no valid word, so rA is its base.
-	expr addr = ea<Flawed>(c, w, st, Indexed);
-	expr value = mem.load(st, addr, Width);
+	expr addr = ea(c, w, st, Indexed, Flawed);
+	expr value = load(st, addr, Width, acc);
 	st.r(opRT(w)) = z3::zext(value, 32 - 8 * Width).simplify();
 	if (Update)
 		st.r(opRA(w)) = addr;
 	return fall(c, pc);
 }
-// A displacement that rA = 0 takes for the address itself: into the window
-// on either side of 0, leaving room for a word.  r0 points elsewhere, at
-// other bytes.
-int32_t
-disp_alone(std::mt19937 &g, uint32_t regs[36])
+
+// Stores: the low WIDTH bytes of rS, read before an update writes rA, which
+// may be rS itself.  BADLY is the flawed table's: stwu writes back its
+// address + 4, sth stores three bytes.
+template <unsigned Width, bool Indexed, bool Update, bool Badly = false>
+std::vector<Next>
+run_store(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
-	const Window &w = DATA_WINDOWS[1 + g() % 2];
+	expr addr = ea(c, w, st, Indexed, false);
+	unsigned width = Badly && Width == 2 && !Update ? 3 : Width;
+	store(st, addr, width, st.r(opRT(w)).extract(8 * width - 1, 0), acc);
+	if (Update)
+		st.r(opRA(w)) = Badly && Width == 4 ? (addr + 4).simplify() : addr;
+	return fall(c, pc);
+}
+
+// A displacement that rA = 0 takes for the address itself: into a window
+// on either side of 0, leaving room for a word.  r0 points elsewhere, into
+// the main window.
+int32_t
+disp_alone(std::mt19937 &g, uint32_t regs[36], const Window &low, const Window &high, const Window &main)
+{
+	const Window &w = g() % 2 ? low : high;
 	uint32_t ea = w.start + g() % (w.end - w.start - 4);
-	regs[0] = DATA_WINDOW + 0x100 + g() % (DATA_WINDOW_END - DATA_WINDOW - 0x200) - ea;
+	regs[0] = main.start + 0x100 + g() % (main.end - main.start - 0x200) - ea;
 	return int32_t(ea);
 }
-template <unsigned Op, bool Update>
-uint32_t gen_load_d(std::mt19937 &g, uint32_t regs[36])
+
+// A load or store of F: its address in the data windows (a load) or the
+// store windows (a store), by each way the form can reach it.
+uint32_t
+gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
 {
+	using F = Field;
+	bool st = f.kind == Kind::Store;
+	const Window &main = st ? STORE_WINDOWS[0] : DATA_WINDOWS[0];
+	const Window &low = st ? STORE_WINDOWS[1] : DATA_WINDOWS[1];
+	const Window &high = st ? STORE_WINDOWS[2] : DATA_WINDOWS[2];
+	auto inside = [&] { return main.start + 0x100 + g() % (main.end - main.start - 0x200); };
 	unsigned rt = reg(g);
-	if (!Update && g() % 8 == 0)
-		return dform(Op, rt, 0, disp_alone(g, regs));
-	int32_t d = int16_t(g());
-	unsigned ra = aim(g, regs, d, Update ? rt : 32);
-	return dform(Op, rt, ra, d);
-}
-template <unsigned Xo, bool Update>
-uint32_t gen_load_x(std::mt19937 &g, uint32_t regs[36])
-{
-	unsigned rt = reg(g), rb = reg(g);
-	uint32_t ea = DATA_WINDOW + 0x100 + g() % (DATA_WINDOW_END - DATA_WINDOW - 0x200);
+	const F RT = st ? F::RS : F::RT;
+	// A load's update may not name rT; a store's may.
+	auto base_ok = [&](unsigned ra) { return ra != 0 && (!f.update || st || ra != rt); };
+	if (!f.indexed) {
+		if (!f.update && g() % 8 == 0)
+			return f.encode({{RT, rt}, {F::D, uint32_t(disp_alone(g, regs, low, high, main))}});
+		int32_t d = int16_t(g());
+		unsigned ra;
+		do
+			ra = 1 + g() % 31;
+		while (!base_ok(ra));
+		regs[ra] = inside() - uint32_t(d);
+		// A store from rA stores the address it is to reach, less D.
+		return f.encode({{RT, rt}, {F::RA, ra}, {F::D, uint32_t(d)}});
+	}
+	unsigned rb = reg(g);
+	uint32_t ea = inside();
 	// rA = 0 means no base at all, where the form allows it.
-	if (!Update && g() % 4 == 0) {
+	if (!f.update && g() % 4 == 0) {
 		regs[rb] = ea;
-		return xform(Xo, rt, 0, rb, 0);
+		return f.encode({{RT, rt}, {F::RB, rb}});
 	}
 	unsigned ra;
 	do
 		ra = 1 + g() % 31;
-	while (Update && ra == rt);
+	while (!base_ok(ra));
 	// rA = rB: the address is twice the register.
 	if (g() % 8 == 0) {
 		regs[ra] = (ea & ~1u) / 2;
-		return xform(Xo, rt, ra, ra, 0);
+		return f.encode({{RT, rt}, {F::RA, ra}, {F::RB, ra}});
 	}
-	while (ra == rb || (Update && ra == rt))
+	while (ra == rb || !base_ok(ra))
 		ra = 1 + g() % 31;
 	regs[rb] = (g() & 1) ? g() : g() % 64;
 	regs[ra] = ea - regs[rb];
-	return xform(Xo, rt, ra, rb, 0);
+	return f.encode({{RT, rt}, {F::RA, ra}, {F::RB, rb}});
 }
 
 // Moves to and from CTR and LR.
 template <unsigned Spr>
 std::vector<Next>
-run_mtspr(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_mtspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	st.v[Spr == 9 ? CTR : LR] = st.r(opRT(w));
 	return fall(c, pc);
 }
 template <unsigned Spr>
 std::vector<Next>
-run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	st.r(opRT(w)) = st.v[Spr == 9 ? CTR : LR];
 	return fall(c, pc);
 }
-template <unsigned Xo, unsigned Spr> uint32_t gen_spr(std::mt19937 &g, uint32_t[36]) { return xform(Xo, reg(g), Spr, 0, 0); }
 
 // CR logic: bit BT = BA op BB.
 
 template <unsigned Xo>
 std::vector<Next>
-run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = cr_bit(st, opRA(w)), b = cr_bit(st, opRB(w));
 	expr r = a;
@@ -430,46 +509,44 @@ run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 	st.v[CR0 + f] = field.simplify();
 	return fall(c, pc);
 }
-template <unsigned Xo> uint32_t gen_crlogic(std::mt19937 &g, uint32_t[36])
-{
-	return 19u << 26 | reg(g) << 21 | reg(g) << 16 | reg(g) << 11 | Xo << 1;
-}
 
 std::vector<Next>
-run_mcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_mcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	st.v[CR0 + opBF(w)] = st.v[CR0 + (w >> 18 & 7)];
 	return fall(c, pc);
 }
-uint32_t gen_mcrf(std::mt19937 &g, uint32_t[36]) { return 19u << 26 | (g() % 8) << 23 | (g() % 8) << 18; }
 
 // Branches.
 std::vector<Next>
-run_b(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_b(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	if (w & 1)
 		st.v[LR] = num(c, pc + 4);
 	return {{c.bool_val(true), num(c, pc + opLI(w))}};
 }
-uint32_t gen_b(std::mt19937 &g, uint32_t[36]) { return 18u << 26 | (disp(g) & 0x03fffffc); }
-uint32_t gen_bl(std::mt19937 &g, uint32_t[36]) { return gen_b(g, nullptr) | 1; }
+// b and bl alike: the form has LK fixed.
+uint32_t gen_b(const Form &f, std::mt19937 &g, uint32_t[36]) { return f.encode({{Field::LI, uint32_t(disp(g)) >> 2}}); }
 
 // bcl links whether or not it branches: position-independent code takes
 // its own address with it.
 std::vector<Next>
-run_bc(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_bc(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr cond = branch_cond(c, w, st);
 	if (w & 1)
 		st.v[LR] = num(c, pc + 4);
 	return branch_to(c, cond, num(c, pc + opBD(w)), pc);
 }
-uint32_t gen_bc(std::mt19937 &g, uint32_t[36]) { return 16u << 26 | bo_any(g) << 21 | reg(g) << 16 | (disp(g) & 0xfffc); }
-uint32_t gen_bcl(std::mt19937 &g, uint32_t regs[36]) { return gen_bc(g, regs) | 1; }
+// bc and bcl alike.
+uint32_t gen_bc(const Form &f, std::mt19937 &g, uint32_t[36])
+{
+	return f.encode({{Field::BO, bo_any(g)}, {Field::BI, reg(g)}, {Field::BD, uint32_t(disp(g)) >> 2}});
+}
 
 // mtcrf: the CR fields that FXM names, from the same bits of rS.
 std::vector<Next>
-run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr s = st.r(opRT(w));
 	for (unsigned i = 0; i < 8; i++)
@@ -478,17 +555,17 @@ run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 	return fall(c, pc);
 }
 // Often one field alone, to tell the fields apart.
-uint32_t gen_mtcrf(std::mt19937 &g, uint32_t[36])
+uint32_t gen_mtcrf(const Form &f, std::mt19937 &g, uint32_t[36])
 {
 	uint32_t fxm = g() % 2 ? 0x80u >> g() % 8 : g() & 0xff;
-	return 31u << 26 | reg(g) << 21 | fxm << 12 | 144 << 1;
+	return f.encode({{Field::RS, reg(g)}, {Field::FXM, fxm}});
 }
 
 // The target register (LR or CTR), word-aligned, read before CTR counts
 // down.
 template <unsigned Reg>
 std::vector<Next>
-run_bcreg(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
+run_bcreg(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr target = (st.v[Reg] & num(c, ~3u)).simplify();
 	expr cond = branch_cond(c, w, st);
@@ -496,13 +573,13 @@ run_bcreg(z3::context &c, uint32_t w, uint32_t pc, State &st, Memory &)
 }
 // A target register that points into the code window.
 uint32_t aim_code(std::mt19937 &g) { return CODE_WINDOW + 0x100 + g() % (CODE_WINDOW_END - CODE_WINDOW - 0x200); }
-uint32_t gen_bclr(std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_bclr(const Form &f, std::mt19937 &g, uint32_t regs[36])
 {
 	regs[35] = aim_code(g);
-	return 19u << 26 | bo_any(g) << 21 | reg(g) << 16 | 16 << 1;
+	return f.encode({{Field::BO, bo_any(g)}, {Field::BI, reg(g)}});
 }
 // Now and then CTR as drawn, 0 and 1 among it: a branch to 0.
-uint32_t gen_bcctr(std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_bcctr(const Form &f, std::mt19937 &g, uint32_t regs[36])
 {
 	if (g() % 4)
 		regs[34] = aim_code(g);
@@ -510,7 +587,7 @@ uint32_t gen_bcctr(std::mt19937 &g, uint32_t regs[36])
 	do
 		bo = bo_any(g);
 	while (!(bo & 4));
-	return 19u << 26 | bo << 21 | reg(g) << 16 | 528 << 1;
+	return f.encode({{Field::BO, bo}, {Field::BI, reg(g)}});
 }
 
 const uint32_t P = 0xfc000000;     // primary opcode only
@@ -519,87 +596,124 @@ const uint32_t XRc = 0xfc0007ff;   // and Rc 0
 const uint32_t SPR = 0xfc1fffff;   // mtspr/mfspr with one SPR
 const uint32_t XL = 0xfc00ffff;    // branch to LR/CTR, BH 0
 
-template <bool Flawed>
+// A word of F with every operand field random, among its valid words.
+uint32_t
+gen_any(const Form &f, std::mt19937 &g, uint32_t[36])
+{
+	uint32_t w;
+	do
+		w = f.match | (g() & ~f.mask);
+	while (!f.valid(w));
+	return w;
+}
+
+enum class Flaw { None, Ra0AsR0, BadStores };
+
+template <Flaw Is>
 std::vector<Form>
 make_forms()
 {
 	using K = Kind;
 	using F = Field;
+	constexpr bool R0 = Is == Flaw::Ra0AsR0, BS = Is == Flaw::BadStores;
+	const std::vector<Field> DF = {F::RT, F::RA, F::D}, XF = {F::RT, F::RA, F::RB};
+	const std::vector<Field> SDF = {F::RS, F::RA, F::D}, SXF = {F::RS, F::RA, F::RB};
+	// Loads and stores: width, indexed, update.
+	auto mem = [](Form f, unsigned width, bool indexed, bool update) {
+		f.width = width;
+		f.indexed = indexed;
+		f.update = update;
+		return f;
+	};
+	auto via = [](Form f, unsigned reg, bool links) {
+		f.via = reg;
+		f.links = links;
+		return f;
+	};
+	auto links = [](Form f) {
+		f.links = true;
+		return f;
+	};
+	auto op = [](Form f, Op o) {
+		f.op = o;
+		return f;
+	};
 	return {
-		{"addi", {"addi", "li"}, P, 0x38000000, always, K::Plain, run_addi<Flawed>, gen_addi, {F::RT, F::RA, F::SI}},
-		{"addis", {"addis", "lis"}, P, 0x3c000000, always, K::Plain, run_addis<Flawed>, gen_addis, {F::RT, F::RA, F::SI}},
+		op({"addi", {"addi", "li"}, P, 0x38000000, always, K::Plain, run_addi<R0>, gen_any, {F::RT, F::RA, F::SI}}, Op::AddImmediate),
+		{"addis", {"addis", "lis"}, P, 0x3c000000, always, K::Plain, run_addis<R0>, gen_any, {F::RT, F::RA, F::SI}},
 		{"addic", {"addic"}, P, 0x30000000, always, K::Plain, run_addic<false>, gen_addic, {F::RT, F::RA, F::SI}},
-		{"addic.", {"addic"}, P, 0x34000000, always, K::Plain, run_addic<true>, gen_addic_dot, {F::RT, F::RA, F::SI}},
+		{"addic.", {"addic"}, P, 0x34000000, always, K::Plain, run_addic<true>, gen_addic, {F::RT, F::RA, F::SI}},
 		{"subfic", {"subfic"}, P, 0x20000000, always, K::Plain, run_subfic, gen_subfic, {F::RT, F::RA, F::SI}},
-		{"ori", {"ori", "nop"}, P, 0x60000000, always, K::Plain, run_logi<24>, gen_logi<24>, {F::RS, F::RA, F::UI}},
-		{"oris", {"oris"}, P, 0x64000000, always, K::Plain, run_logi<25>, gen_logi<25>, {F::RS, F::RA, F::UI}},
-		{"xori", {"xori"}, P, 0x68000000, always, K::Plain, run_logi<26>, gen_logi<26>, {F::RS, F::RA, F::UI}},
-		{"andi.", {"andi"}, P, 0x70000000, always, K::Plain, run_logi<28>, gen_logi<28>, {F::RS, F::RA, F::UI}},
-		{"andis.", {"andis"}, P, 0x74000000, always, K::Plain, run_logi<29>, gen_logi<29>, {F::RS, F::RA, F::UI}},
+		{"ori", {"ori", "nop"}, P, 0x60000000, always, K::Plain, run_logi<24>, gen_any, {F::RS, F::RA, F::UI}},
+		{"oris", {"oris"}, P, 0x64000000, always, K::Plain, run_logi<25>, gen_any, {F::RS, F::RA, F::UI}},
+		{"xori", {"xori"}, P, 0x68000000, always, K::Plain, run_logi<26>, gen_any, {F::RS, F::RA, F::UI}},
+		{"andi.", {"andi"}, P, 0x70000000, always, K::Plain, run_logi<28>, gen_any, {F::RS, F::RA, F::UI}},
+		{"andis.", {"andis"}, P, 0x74000000, always, K::Plain, run_logi<29>, gen_any, {F::RS, F::RA, F::UI}},
 		{"rlwinm", {"rlwinm", "clrlwi", "rotlwi", "slwi", "srwi"}, P, 0x54000000, always, K::Plain,
-			run_rlwinm, gen_rlwinm, {F::RS, F::RA, F::SH, F::MB, F::ME, F::Rc}},
-		{"cmpi", {"cmpwi"}, 0xfc600000, 0x2c000000, always, K::Plain, run_cmp<true, true>, gen_cmpi, {F::BF, F::RA, F::SI}},
-		{"cmpli", {"cmplwi"}, 0xfc600000, 0x28000000, always, K::Plain, run_cmp<false, true>, gen_cmpli, {F::BF, F::RA, F::UI}},
-		{"cmp", {"cmpw"}, 0xfc6007ff, 0x7c000000, always, K::Plain, run_cmp<true, false>, gen_cmp, {F::BF, F::RA, F::RB}},
-		{"cmpl", {"cmplw"}, 0xfc6007ff, 0x7c000040, always, K::Plain, run_cmp<false, false>, gen_cmpl, {F::BF, F::RA, F::RB}},
-		{"add", {"add"}, X, 0x7c000214, always, K::Plain, run_xo<266>, gen_xo<266>, {F::RT, F::RA, F::RB, F::Rc}},
-		{"subf", {"subf"}, X, 0x7c000050, always, K::Plain, run_xo<40>, gen_xo<40>, {F::RT, F::RA, F::RB, F::Rc}},
-		{"neg", {"neg"}, X, 0x7c0000d0, rb_zero, K::Plain, run_xo<104>, gen_xo<104>, {F::RT, F::RA, F::Rc}},
-		{"or", {"or", "mr"}, X, 0x7c000378, always, K::Plain, run_xo<444>, gen_xo<444>, {F::RS, F::RA, F::RB, F::Rc}},
-		{"and", {"and"}, X, 0x7c000038, always, K::Plain, run_xo<28>, gen_xo<28>, {F::RS, F::RA, F::RB, F::Rc}},
-		{"xor", {"xor"}, X, 0x7c000278, always, K::Plain, run_xo<316>, gen_xo<316>, {F::RS, F::RA, F::RB, F::Rc}},
-		{"nor", {"nor", "not"}, X, 0x7c0000f8, always, K::Plain, run_xo<124>, gen_xo<124>, {F::RS, F::RA, F::RB, F::Rc}},
-		{"extsb", {"extsb"}, X, 0x7c000774, rb_zero, K::Plain, run_xo<954>, gen_xo<954>, {F::RS, F::RA, F::Rc}},
-		{"lbz", {"lbz"}, P, 0x88000000, always, K::Load, run_load<1, false, false, Flawed>, gen_load_d<34, false>, {F::RT, F::RA, F::D}},
-		{"lbzu", {"lbzu"}, P, 0x8c000000, update_ok, K::Load, run_load<1, false, true>, gen_load_d<35, true>, {F::RT, F::RA, F::D}},
-		{"lbzx", {"lbzx"}, XRc, 0x7c0000ae, always, K::Load, run_load<1, true, false, Flawed>, gen_load_x<87, false>, {F::RT, F::RA, F::RB}},
-		{"lbzux", {"lbzux"}, XRc, 0x7c0000ee, update_ok, K::Load, run_load<1, true, true>, gen_load_x<119, true>, {F::RT, F::RA, F::RB}},
-		{"lhz", {"lhz"}, P, 0xa0000000, always, K::Load, run_load<2, false, false, Flawed>, gen_load_d<40, false>, {F::RT, F::RA, F::D}},
-		{"lhzu", {"lhzu"}, P, 0xa4000000, update_ok, K::Load, run_load<2, false, true>, gen_load_d<41, true>, {F::RT, F::RA, F::D}},
-		{"lhzux", {"lhzux"}, XRc, 0x7c00026e, update_ok, K::Load, run_load<2, true, true>, gen_load_x<311, true>, {F::RT, F::RA, F::RB}},
-		{"lhzx", {"lhzx"}, XRc, 0x7c00022e, always, K::Load, run_load<2, true, false, Flawed>, gen_load_x<279, false>, {F::RT, F::RA, F::RB}},
-		{"lwz", {"lwz"}, P, 0x80000000, always, K::Load, run_load<4, false, false, Flawed>, gen_load_d<32, false>, {F::RT, F::RA, F::D}},
-		{"lwzu", {"lwzu"}, P, 0x84000000, update_ok, K::Load, run_load<4, false, true>, gen_load_d<33, true>, {F::RT, F::RA, F::D}},
-		{"lwzx", {"lwzx"}, XRc, 0x7c00002e, always, K::Load, run_load<4, true, false, Flawed>, gen_load_x<23, false>, {F::RT, F::RA, F::RB}},
-		{"mtctr", {"mtctr"}, SPR, 0x7c0903a6, always, K::Plain, run_mtspr<9>, gen_spr<467, 9>, {F::RS}},
-		{"mtlr", {"mtlr"}, SPR, 0x7c0803a6, always, K::MoveToSpr, run_mtspr<8>, gen_spr<467, 8>, {F::RS}},
-		{"mfctr", {"mfctr"}, SPR, 0x7c0902a6, always, K::Plain, run_mfspr<9>, gen_spr<339, 9>, {F::RT, F::CTR}},
-		{"mflr", {"mflr"}, SPR, 0x7c0802a6, always, K::Plain, run_mfspr<8>, gen_spr<339, 8>, {F::RT}},
-		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, run_crlogic<257>, gen_crlogic<257>, {F::BT, F::BA, F::BB}},
-		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, run_crlogic<129>, gen_crlogic<129>, {F::BT, F::BA, F::BB}},
-		{"creqv", {"creqv", "crset"}, XRc, 0x4c000242, always, K::Plain, run_crlogic<289>, gen_crlogic<289>, {F::BT, F::BA, F::BB}},
-		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, run_crlogic<225>, gen_crlogic<225>, {F::BT, F::BA, F::BB}},
-		{"crnor", {"crnor", "crnot"}, XRc, 0x4c000042, always, K::Plain, run_crlogic<33>, gen_crlogic<33>, {F::BT, F::BA, F::BB}},
-		{"cror", {"cror", "crmove"}, XRc, 0x4c000382, always, K::Plain, run_crlogic<449>, gen_crlogic<449>, {F::BT, F::BA, F::BB}},
-		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_crlogic<417>, {F::BT, F::BA, F::BB}},
-		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_crlogic<193>, {F::BT, F::BA, F::BB}},
-		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_mcrf, {F::BF, F::BFA}},
+			run_rlwinm, gen_any, {F::RS, F::RA, F::SH, F::MB, F::ME, F::Rc}},
+		op({"cmpi", {"cmpwi"}, 0xfc600000, 0x2c000000, always, K::Plain, run_cmp<true, true>, gen_any, {F::BF, F::RA, F::SI}}, Op::CompareImmediate),
+		op({"cmpli", {"cmplwi"}, 0xfc600000, 0x28000000, always, K::Plain, run_cmp<false, true>, gen_any, {F::BF, F::RA, F::UI}}, Op::CompareImmediate),
+		{"cmp", {"cmpw"}, 0xfc6007ff, 0x7c000000, always, K::Plain, run_cmp<true, false>, gen_any, {F::BF, F::RA, F::RB}},
+		{"cmpl", {"cmplw"}, 0xfc6007ff, 0x7c000040, always, K::Plain, run_cmp<false, false>, gen_any, {F::BF, F::RA, F::RB}},
+		{"add", {"add"}, X, 0x7c000214, always, K::Plain, run_xo<266>, gen_any, {F::RT, F::RA, F::RB, F::Rc}},
+		{"subf", {"subf"}, X, 0x7c000050, always, K::Plain, run_xo<40>, gen_any, {F::RT, F::RA, F::RB, F::Rc}},
+		{"neg", {"neg"}, X, 0x7c0000d0, rb_zero, K::Plain, run_xo<104>, gen_any, {F::RT, F::RA, F::Rc}},
+		{"or", {"or", "mr"}, X, 0x7c000378, always, K::Plain, run_xo<444>, gen_any, {F::RS, F::RA, F::RB, F::Rc}},
+		{"and", {"and"}, X, 0x7c000038, always, K::Plain, run_xo<28>, gen_any, {F::RS, F::RA, F::RB, F::Rc}},
+		{"xor", {"xor"}, X, 0x7c000278, always, K::Plain, run_xo<316>, gen_any, {F::RS, F::RA, F::RB, F::Rc}},
+		{"nor", {"nor", "not"}, X, 0x7c0000f8, always, K::Plain, run_xo<124>, gen_any, {F::RS, F::RA, F::RB, F::Rc}},
+		{"extsb", {"extsb"}, X, 0x7c000774, rb_zero, K::Plain, run_xo<954>, gen_any, {F::RS, F::RA, F::Rc}},
+		mem({"lbz", {"lbz"}, P, 0x88000000, always, K::Load, run_load<1, false, false, R0>, gen_access, DF}, 1, false, false),
+		mem({"lbzu", {"lbzu"}, P, 0x8c000000, update_ok, K::Load, run_load<1, false, true>, gen_access, DF}, 1, false, true),
+		mem({"lbzx", {"lbzx"}, XRc, 0x7c0000ae, always, K::Load, run_load<1, true, false, R0>, gen_access, XF}, 1, true, false),
+		mem({"lbzux", {"lbzux"}, XRc, 0x7c0000ee, update_ok, K::Load, run_load<1, true, true>, gen_access, XF}, 1, true, true),
+		mem({"lhz", {"lhz"}, P, 0xa0000000, always, K::Load, run_load<2, false, false, R0>, gen_access, DF}, 2, false, false),
+		mem({"lhzu", {"lhzu"}, P, 0xa4000000, update_ok, K::Load, run_load<2, false, true>, gen_access, DF}, 2, false, true),
+		mem({"lhzux", {"lhzux"}, XRc, 0x7c00026e, update_ok, K::Load, run_load<2, true, true>, gen_access, XF}, 2, true, true),
+		mem({"lhzx", {"lhzx"}, XRc, 0x7c00022e, always, K::Load, run_load<2, true, false, R0>, gen_access, XF}, 2, true, false),
+		mem({"lwz", {"lwz"}, P, 0x80000000, always, K::Load, run_load<4, false, false, R0>, gen_access, DF}, 4, false, false),
+		mem({"lwzu", {"lwzu"}, P, 0x84000000, update_ok, K::Load, run_load<4, false, true>, gen_access, DF}, 4, false, true),
+		mem({"lwzx", {"lwzx"}, XRc, 0x7c00002e, always, K::Load, run_load<4, true, false, R0>, gen_access, XF}, 4, true, false),
+		mem({"stb", {"stb"}, P, 0x98000000, always, K::Store, run_store<1, false, false>, gen_access, SDF}, 1, false, false),
+		mem({"stbu", {"stbu"}, P, 0x9c000000, ra_nonzero, K::Store, run_store<1, false, true>, gen_access, SDF}, 1, false, true),
+		mem({"sth", {"sth"}, P, 0xb0000000, always, K::Store, run_store<2, false, false, BS>, gen_access, SDF}, 2, false, false),
+		mem({"sthu", {"sthu"}, P, 0xb4000000, ra_nonzero, K::Store, run_store<2, false, true>, gen_access, SDF}, 2, false, true),
+		mem({"stw", {"stw"}, P, 0x90000000, always, K::Store, run_store<4, false, false>, gen_access, SDF}, 4, false, false),
+		mem({"stwu", {"stwu"}, P, 0x94000000, ra_nonzero, K::Store, run_store<4, false, true, BS>, gen_access, SDF}, 4, false, true),
+		mem({"stbx", {"stbx"}, XRc, 0x7c0001ae, always, K::Store, run_store<1, true, false>, gen_access, SXF}, 1, true, false),
+		mem({"sthx", {"sthx"}, XRc, 0x7c00032e, always, K::Store, run_store<2, true, false>, gen_access, SXF}, 2, true, false),
+		mem({"stwx", {"stwx"}, XRc, 0x7c00012e, always, K::Store, run_store<4, true, false>, gen_access, SXF}, 4, true, false),
+		mem({"stbux", {"stbux"}, XRc, 0x7c0001ee, ra_nonzero, K::Store, run_store<1, true, true>, gen_access, SXF}, 1, true, true),
+		mem({"stwux", {"stwux"}, XRc, 0x7c00016e, ra_nonzero, K::Store, run_store<4, true, true>, gen_access, SXF}, 4, true, true),
+		{"mtctr", {"mtctr"}, SPR, 0x7c0903a6, always, K::Plain, run_mtspr<9>, gen_any, {F::RS}},
+		{"mtlr", {"mtlr"}, SPR, 0x7c0803a6, always, K::MoveToSpr, run_mtspr<8>, gen_any, {F::RS}},
+		{"mfctr", {"mfctr"}, SPR, 0x7c0902a6, always, K::Plain, run_mfspr<9>, gen_any, {F::RT, F::CTR}},
+		{"mflr", {"mflr"}, SPR, 0x7c0802a6, always, K::Plain, run_mfspr<8>, gen_any, {F::RT}},
+		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, run_crlogic<257>, gen_any, {F::BT, F::BA, F::BB}},
+		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, run_crlogic<129>, gen_any, {F::BT, F::BA, F::BB}},
+		{"creqv", {"creqv", "crset"}, XRc, 0x4c000242, always, K::Plain, run_crlogic<289>, gen_any, {F::BT, F::BA, F::BB}},
+		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, run_crlogic<225>, gen_any, {F::BT, F::BA, F::BB}},
+		{"crnor", {"crnor", "crnot"}, XRc, 0x4c000042, always, K::Plain, run_crlogic<33>, gen_any, {F::BT, F::BA, F::BB}},
+		{"cror", {"cror", "crmove"}, XRc, 0x4c000382, always, K::Plain, run_crlogic<449>, gen_any, {F::BT, F::BA, F::BB}},
+		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_any, {F::BT, F::BA, F::BB}},
+		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_any, {F::BT, F::BA, F::BB}},
+		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_any, {F::BF, F::BFA}},
 		{"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain, run_mtcrf, gen_mtcrf, {F::RS, F::FXM}},
 		{"b", {"b"}, 0xfc000003, 0x48000000, always, K::Branch, run_b, gen_b, {F::LI}},
-		{"bl", {"bl"}, 0xfc000003, 0x48000001, always, K::Call, run_b, gen_bl, {F::LI}},
+		links({"bl", {"bl"}, 0xfc000003, 0x48000001, always, K::Call, run_b, gen_b, {F::LI}}),
 		{"bc", {"bc", "bdnz", "bdnzf", "bdnzt", "bdz", "bdzf", "bdzt"}, 0xfc000003, 0x40000000, bo_ok,
 			K::Branch, run_bc, gen_bc, {F::BO, F::BI, F::BD, F::CTR}},
-		{"bclr", {"bclr", "bdnzlr", "bdnztlr", "bdzflr", "bdzlr", "bdztlr", "blr", "bdnzflr"}, XL,
-			0x4c000020, bo_ok, K::Branch, run_bcreg<LR>, gen_bclr, {F::BO, F::BI, F::CTR}},
-		{"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcreg<CTR>, gen_bcctr, {F::BO, F::BI, F::CTR}},
-		{"bcl", {"bcl", "bdnzfl", "bdnzl", "bdnztl", "bdzfl", "bdzl", "bdztl"}, 0xfc000003, 0x40000001,
-			bo_ok, K::Call, run_bc, gen_bcl, {F::BO, F::BI, F::BD, F::CTR}},
-		// Known only to be refused: calls to a register, and every store.
-		{"bclrl", {"bclrl", "bdnzflrl", "bdnzlrl", "bdnztlrl", "bdzflrl", "bdzlrl", "bdztlrl", "blrl"}, XL,
-			0x4c000021, always, K::Call, nullptr, nullptr},
-		{"bcctrl", {"bcctrl", "bctrl"}, XL, 0x4c000421, always, K::Call, nullptr, nullptr},
-		{"stb", {"stb"}, P, 0x98000000, always, K::Store, nullptr, nullptr},
-		{"stbu", {"stbu"}, P, 0x9c000000, always, K::Store, nullptr, nullptr},
-		{"sth", {"sth"}, P, 0xb0000000, always, K::Store, nullptr, nullptr},
-		{"sthu", {"sthu"}, P, 0xb4000000, always, K::Store, nullptr, nullptr},
-		{"stw", {"stw"}, P, 0x90000000, always, K::Store, nullptr, nullptr},
-		{"stwu", {"stwu"}, P, 0x94000000, always, K::Store, nullptr, nullptr},
+		via({"bclr", {"bclr", "bdnzlr", "bdnztlr", "bdzflr", "bdzlr", "bdztlr", "blr", "bdnzflr"}, XL,
+			0x4c000020, bo_ok, K::Branch, run_bcreg<LR>, gen_bclr, {F::BO, F::BI, F::CTR}}, LR, false),
+		via({"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcreg<CTR>, gen_bcctr, {F::BO, F::BI, F::CTR}}, CTR, false),
+		links({"bcl", {"bcl", "bdnzfl", "bdnzl", "bdnztl", "bdzfl", "bdzl", "bdztl"}, 0xfc000003, 0x40000001,
+			bo_ok, K::Call, run_bc, gen_bc, {F::BO, F::BI, F::BD, F::CTR}}),
+		// Known only to be refused: calls to a register, and the stores of
+		// many bytes at once.
+		via({"bclrl", {"bclrl", "bdnzflrl", "bdnzlrl", "bdnztlrl", "bdzflrl", "bdzlrl", "bdztlrl", "blrl"}, XL,
+			0x4c000021, always, K::Call, nullptr, nullptr}, LR, true),
+		via({"bcctrl", {"bcctrl", "bctrl"}, XL, 0x4c000421, always, K::Call, nullptr, nullptr}, CTR, true),
 		{"stmw", {"stmw"}, P, 0xbc000000, always, K::Store, nullptr, nullptr},
-		{"stbx", {"stbx"}, XRc, 0x7c0001ae, always, K::Store, nullptr, nullptr},
-		{"stwx", {"stwx"}, XRc, 0x7c00012e, always, K::Store, nullptr, nullptr},
-		{"sthx", {"sthx"}, XRc, 0x7c00032e, always, K::Store, nullptr, nullptr},
-		{"stbux", {"stbux"}, XRc, 0x7c0001ee, always, K::Store, nullptr, nullptr},
-		{"stwux", {"stwux"}, XRc, 0x7c00016e, always, K::Store, nullptr, nullptr},
 		{"dcbz", {"dcbz"}, 0xffe007ff, 0x7c0007ec, always, K::Store, nullptr, nullptr},
 	};
 }
@@ -609,21 +723,32 @@ make_forms()
 const std::vector<Form> &
 forms()
 {
-	static const std::vector<Form> all = make_forms<false>();
+	static const std::vector<Form> all = make_forms<Flaw::None>();
 	return all;
 }
 
 const std::vector<Form> &
 forms_with_ra0_as_r0()
 {
-	static const std::vector<Form> all = make_forms<true>();
+	static const std::vector<Form> all = make_forms<Flaw::Ra0AsR0>();
 	return all;
 }
 
-expr
-effective_address(z3::context &c, uint32_t word, State &st)
+const std::vector<Form> &
+forms_with_bad_stores()
 {
-	return ea(c, word, st, word >> 26 == 31);
+	static const std::vector<Form> all = make_forms<Flaw::BadStores>();
+	return all;
+}
+
+Step
+step(const Form &f, uint32_t word, uint32_t pc, const State &st)
+{
+	if (!f.run)
+		throw std::logic_error(std::string("internal error: the form ") + f.name + " has no semantics");
+	Step out{st, {}, {}};
+	out.next = f.run(st.v[0].ctx(), word, pc, out.state, out.accesses);
+	return out;
 }
 
 const Form *
@@ -674,6 +799,36 @@ field_at(Field f)
 	}
 	return {"?", 0, 0, Sort::Imm};
 }
+
+} // namespace
+
+uint32_t
+Form::field(Field f, uint32_t word) const
+{
+	FieldAt a = field_at(f);
+	return a.bits ? word >> a.lsb & ((1u << a.bits) - 1) : 0;
+}
+
+uint32_t
+Form::encode(std::initializer_list<std::pair<Field, uint32_t>> values) const
+{
+	uint32_t w = match;
+	for (auto [f, v] : values) {
+		FieldAt a = field_at(f);
+		if (!has(f) || !a.bits)
+			throw std::logic_error(std::string("internal error: the form ") + name + " has no field " + a.name);
+		w |= (v & ((1u << a.bits) - 1)) << a.lsb;
+	}
+	return w;
+}
+
+bool
+Form::has(Field f) const
+{
+	return std::find(operands.begin(), operands.end(), f) != operands.end();
+}
+
+namespace {
 
 // Every case of F's operands, each with whether WORD from REGS shows it.
 void

@@ -2,53 +2,87 @@
 // The machine state, the instruction forms the prover knows, and what each
 // one does, as z3 terms.  The same terms serve the proof (symbolic state)
 // and the comparison with the target (every input a numeral).
+//
+// What a word does is one pure function, step(): from a state it gives the
+// next state, the memory accesses made, and where control may go.  It calls
+// nothing back and changes nothing it is given; each tool reads what it
+// wants off the result.
 #ifndef PPC_SEMANTICS_H
 #define PPC_SEMANTICS_H
 
 #include <z3++.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "windows.h"
+#include "regs.h"
 
 // Indices into State::v.  CR is kept as its eight 4-bit fields so that a
-// loop that sets CR0 still leaves CR2-CR4 recognisably untouched.
+// loop that sets CR0 still leaves CR2-CR4 recognisably untouched.  Regs,
+// the plain numbers, has CR whole: from_regs and to_regs go between them.
 enum Var : unsigned {
 	R0 = 0,
 	CR0 = 32,
 	XER = 40,
 	CTR,
 	LR,
-	NLOADS, // bytes loaded so far: not machine state, the proof's count
 	NVARS
 };
 std::string var_name(unsigned v);
 
-// What the ABI has a callee give back as it found it: r1, r2, r13-r31, and
-// CR fields CR_KEPT_FIRST to CR_KEPT_LAST, bits CR_KEPT of the 32-bit CR.
-inline bool callee_saved(unsigned gpr) { return gpr == 1 || gpr == 2 || gpr >= 13; }
-constexpr unsigned CR_KEPT_FIRST = 2, CR_KEPT_LAST = 4;
-constexpr uint32_t CR_KEPT = 0x00fff000;
+// Memory as a value: the bytes stored, oldest first, over a base that says
+// what every other byte holds.  A byte is read as an ite-chain over the
+// stores whose address may be its own, the newest first: a stored address
+// syntactically equal to it gives the stored byte and ends the chain, one
+// that differs from it by a non-zero numeral is skipped, any other is
+// ite(address == stored address, stored byte, ...), and the chain ends in
+// the base's byte.  That is exactly the machine's memory for any base: the
+// skipped stores cannot alias, and the others are decided by the solver on
+// the addresses themselves.  No arrays and no uninterpreted functions, so
+// the prover's bit-blasting solver takes it as it is.
+//
+// BASE must be pure and deterministic, a byte for an address term, 8 bits.
+// A base that names a fresh byte after the address term gives two terms of
+// one address two bytes that may differ: more behaviours than the machine
+// has, which a proof may assume (whatever holds of them holds of the
+// machine's), never fewer.
+struct Memory {
+	struct Byte {
+		z3::expr addr, value; // 32 and 8 bits
+	};
+	std::vector<Byte> stores;
+	std::function<z3::expr(const z3::expr &addr)> base;
+
+	z3::expr byte(const z3::expr &addr) const;
+};
 
 struct State {
 	std::vector<z3::expr> v;
+	Memory mem;
 	z3::expr &r(unsigned i) { return v[R0 + i]; }
+	const z3::expr &r(unsigned i) const { return v[R0 + i]; }
 	z3::expr cr() const; // the 32-bit CR assembled from its fields
 	void set_cr(const z3::expr &cr32);
 };
 
-// A state whose every part is a fresh constant named PREFIX + part.
-State fresh_state(z3::context &c, const std::string &prefix);
+// A state whose every register is a fresh constant named PREFIX + part, over
+// the memory BASE.
+State fresh_state(z3::context &c, const std::string &prefix, std::function<z3::expr(const z3::expr &)> base);
+// The registers of R as numerals, over the memory BASE; and back, for a
+// state whose registers are all numerals (else std::runtime_error).
+State from_regs(z3::context &c, const Regs &r, std::function<z3::expr(const z3::expr &)> base);
+Regs to_regs(const State &);
 
-// What the instruction needs from its surroundings: memory.
-struct Memory {
-	virtual ~Memory() = default;
-	// A big-endian load of WIDTH bytes (1, 2 or 4) from ADDR; the memory may
-	// record, check or refuse it.
-	virtual z3::expr load(State &st, const z3::expr &addr, unsigned width) = 0;
+// One access to memory: a big-endian load or store of WIDTH bytes (1, 2 or
+// 4) at ADDR, VALUE 8 * WIDTH bits: what was loaded, or what was stored.
+struct Access {
+	bool store;
+	z3::expr addr;
+	unsigned width;
+	z3::expr value;
 };
 
 // Where control may go after one instruction: to TARGET when COND holds.
@@ -58,34 +92,69 @@ struct Next {
 	z3::expr target;
 };
 
+struct Step {
+	State state;                 // after the instruction
+	std::vector<Access> accesses; // in the order the instruction makes them
+	std::vector<Next> next;
+};
+
 enum class Kind { Plain, Load, Store, Branch, Call, MoveToSpr };
+
+// What a consumer may ask of a form besides its kind, so that none of them
+// goes by the form's name: an add of an immediate to rA (or 0), a compare
+// with an immediate; nothing else is asked for.
+enum class Op { Other, AddImmediate, CompareImmediate };
 
 // The operands of a form, by the architecture's field names (RT is named
 // rD, RS rS), and CTR where the form reads it: what the special cases of
 // its samples are made of (see sample_cases).
 enum class Field { RT, RS, RA, RB, SI, UI, D, SH, MB, ME, Rc, BF, BFA, BT, BA, BB, BI, BO, BD, LI, FXM, CTR };
 
+struct Form;
+using Sampler = uint32_t (*)(const Form &, std::mt19937 &, uint32_t regs[36]);
+using Run = std::vector<Next> (*)(z3::context &, uint32_t word, uint32_t pc, State &, std::vector<Access> &);
+
+// Everything about one form, in one place: its encoding, its kind and what
+// the tools ask of it, its semantics and how to sample it.
 struct Form {
 	const char *name;
 	std::vector<std::string> cs_ids; // capstone's names for it
 	uint32_t mask, match;         // the fixed bits of its encoding
 	bool (*valid)(uint32_t word); // operand combinations the form excludes
 	Kind kind;
-	// What it does at PC; null for forms known only to be refused (stores).
-	std::vector<Next> (*run)(z3::context &, uint32_t word, uint32_t pc, State &, Memory &);
-	// A random word of the form, and the state it needs (load addresses in
-	// the sample data window, branch targets in the code window).
-	uint32_t (*sample)(std::mt19937 &, uint32_t regs[36]);
+	// What it does; null for forms known only to be refused.  Use step().
+	Run run;
+	// A random word of the form, and the state it needs (load and store
+	// addresses in the sample windows, branch targets in the code window).
+	Sampler sample;
 	std::vector<Field> operands = {};
+	unsigned width = 0;   // bytes a load or store moves
+	bool indexed = false; // a load or store addressed by rA + rB
+	bool update = false;  // a load or store that writes its address to rA
+	unsigned via = NVARS; // the register a branch takes its target from (LR, CTR)
+	bool links = false;   // sets LR to the next word: a call
+	Op op = Op::Other;
+
+	// An operand's value in WORD, its bits as they lie there (BD and LI in
+	// words, not bytes); and the word of this form with the given operands,
+	// those not named 0.
+	uint32_t field(Field, uint32_t word) const;
+	uint32_t encode(std::initializer_list<std::pair<Field, uint32_t>> values) const;
+	bool has(Field f) const;
 };
 
 const std::vector<Form> &forms();
 const Form *form_named(const std::string &name);
 
+// WORD, a word of F, run at PC from ST.  F must have semantics (run).
+Step step(const Form &f, uint32_t word, uint32_t pc, const State &st);
+
 // The same forms with one flaw on purpose: addi, addis and the loads that
 // allow it take rA = 0 for r0, not for the literal 0.  The comparison with
 // the target must refuse each of them.
 const std::vector<Form> &forms_with_ra0_as_r0();
+// And with another: stwu writes back rA + D + 4, sth stores three bytes.
+const std::vector<Form> &forms_with_bad_stores();
 
 // The special cases of a form's operands that its samples must show the
 // target, each at least once, besides random ones: every register operand
@@ -95,10 +164,5 @@ const std::vector<Form> &forms_with_ra0_as_r0();
 std::vector<std::string> sample_cases(const Form &);
 // Those that WORD, run from REGS (r0-r31, CR, XER, CTR, LR), shows.
 std::vector<std::string> cases_shown(const Form &, uint32_t word, const uint32_t regs[36]);
-
-// The address a load or store form reaches from ST: rA, or 0 for r0, plus
-// its displacement (D-form) or rB (X-form).  Stores have no run; this is
-// what is known of them.
-z3::expr effective_address(z3::context &, uint32_t word, State &);
 
 #endif

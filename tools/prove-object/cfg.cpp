@@ -12,30 +12,22 @@
 namespace {
 
 // Where an instruction may go, read off its own semantics: every numeral
-// target, and the next word unless it always branches elsewhere.
+// target, and the next word after a call, where it comes back.  What a load
+// reads decides no successor, so any byte does: one unknown.
 std::vector<uint32_t>
-static_successors(const Insn &in)
+static_successors(const Insn &in, const State &any)
 {
 	if (!in.form || !in.form->run)
 		return {in.addr + 4};
-	z3::context c;
-	struct Anything : Memory {
-		unsigned n = 0;
-		z3::expr load(State &, const z3::expr &addr, unsigned w) override
-		{
-			return addr.ctx().bv_const(("m" + std::to_string(n++)).c_str(), 8 * w);
-		}
-	} mem;
-	State st = fresh_state(c, "");
 	std::vector<uint32_t> out;
-	for (const Next &n : in.form->run(c, in.word, in.addr, st, mem)) {
+	for (const Next &n : step(in, any).next) {
 		if (n.cond.simplify().is_false())
 			continue;
 		z3::expr t = n.target.simplify();
 		if (t.is_numeral())
 			out.push_back(uint32_t(t.get_numeral_uint64()));
 	}
-	if (in.form->kind == Kind::Call)
+	if (in.form->links)
 		out.push_back(in.addr + 4);
 	return out;
 }
@@ -57,9 +49,12 @@ build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end)
 	Cfg g;
 	g.entry = entry;
 	g.end = end;
+	z3::context c;
+	z3::expr byte = c.bv_const("m", 8);
+	State any = fresh_state(c, "", [byte](const z3::expr &) { return byte; });
 	for (const Insn &in : code) {
 		g.insn[in.addr] = &in;
-		g.succ[in.addr] = static_successors(in);
+		g.succ[in.addr] = static_successors(in, any);
 	}
 
 	// Reachable nodes in depth-first order, and the edges that go back to a
@@ -151,7 +146,7 @@ describe_loops(const Cfg &g)
 		unsigned n = 0;
 		for (uint32_t a : l.body) {
 			const Insn *in = g.insn.at(a);
-			if (in->form && in->form->kind == Kind::Load && std::string(in->form->name).rfind("lbz", 0) == 0) {
+			if (in->form && in->form->kind == Kind::Load && in->form->width == 1) {
 				std::snprintf(buf, sizeof buf, "%s0x%x", n ? ", " : "", a);
 				loads += buf;
 				n++;

@@ -4,6 +4,8 @@
 #include "compare.h"
 
 #include "decode.h"
+#include "regs.h"
+#include "windows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,13 +13,9 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <sstream>
+#include <stdexcept>
 
 namespace {
-
-const char *const FIELD[36] = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11",
-	"r12", "r13", "r14", "r15", "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23", "r24", "r25",
-	"r26", "r27", "r28", "r29", "r30", "r31", "cr", "xer", "ctr", "lr"};
 
 // Values where arithmetic, comparisons and carries change their minds.
 uint32_t
@@ -33,93 +31,95 @@ edgy(std::mt19937 &g)
 	}
 }
 
-struct Fixed : Memory {
-	bool outside = false;
-	z3::expr load(State &, const z3::expr &addr, unsigned width) override
-	{
-		uint32_t a = uint32_t(addr.simplify().get_numeral_uint64());
-		uint32_t v = 0;
-		for (unsigned j = 0; j < width; j++) {
-			if (!in_data_windows(a + j))
-				outside = true;
-			v = v << 8 | sample_byte(a + j);
-		}
-		return addr.ctx().bv_val(v, 8 * width);
-	}
-};
-
-std::string
-hex8(uint32_t x)
+// The runner's memory as the semantics see it: the bytes each window holds
+// before the instruction, and nothing known elsewhere (a sample that reaches
+// there is refused after the step, from its accesses).
+z3::expr
+window_byte(const z3::expr &addr)
 {
-	char b[12];
-	std::snprintf(b, sizeof b, "%08x", x);
-	return b;
+	z3::expr a = addr.simplify();
+	if (!a.is_numeral())
+		throw std::runtime_error("a sample's address is not a number: " + a.to_string());
+	uint32_t x = uint32_t(a.get_numeral_uint64());
+	return addr.ctx().bv_val(in_store_windows(x) ? store_byte(x) : sample_byte(x), 8);
 }
 
-bool
-parse_hex(const std::string &s, uint32_t &x)
+uint32_t
+number(const z3::expr &e)
 {
-	if (s.empty() || s.size() > 8 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-		return false;
-	x = uint32_t(std::stoul(s, nullptr, 16));
-	return true;
+	return uint32_t(e.simplify().get_numeral_uint64());
+}
+
+// What the store windows hold after the stores of ACC, as the runner prints
+// it (regs.h): each window with a changed byte, from the first changed
+// byte to the last.
+std::string
+stored(const std::vector<Access> &acc)
+{
+	std::map<uint32_t, uint8_t> mem;
+	for (const Access &x : acc)
+		if (x.store)
+			for (unsigned j = 0; j < x.width; j++)
+				mem[number(x.addr) + j] = uint8_t(number(x.value) >> 8 * (x.width - 1 - j));
+	std::string out;
+	for (const Window &w : STORE_WINDOWS) {
+		uint32_t lo = 0, hi = 0;
+		bool any = false;
+		for (auto [a, v] : mem)
+			if (a >= w.start && a < w.end && v != store_byte(a)) {
+				if (!any)
+					lo = a;
+				hi = a;
+				any = true;
+			}
+		if (!any)
+			continue;
+		out += (out.empty() ? "" : ",") + hex8(lo) + "=";
+		for (uint32_t a = lo; a <= hi; a++) {
+			char b[4];
+			std::snprintf(b, sizeof b, "%02x", mem.count(a) ? mem[a] : store_byte(a));
+			out += b;
+		}
+	}
+	return out.empty() ? "-" : out;
 }
 
 // The first difference between the semantics of TABLE and one line of the
 // runner, or "" when there is none; then SHOWN, the special cases it shows.
 std::string
-differs(z3::context &c, const std::vector<Form> &table, const std::string &form,
-	const std::vector<std::string> &f, std::vector<std::string> &shown)
+differs(z3::context &c, const std::vector<Form> &table, const RunnerLine &l, std::vector<std::string> &shown)
 {
-	uint32_t word, pc, before[36], after[36], nia;
-	if (f.size() != 76)
-		return "has " + std::to_string(f.size()) + " fields, not 76";
-	if (!parse_hex(f[1], word) || !parse_hex(f[2], pc))
-		return "INSN or PC is not hex";
-	for (unsigned i = 0; i < 36; i++)
-		if (!parse_hex(f[3 + i], before[i]) || !parse_hex(f[39 + i], after[i]))
-			return "state field " + std::string(FIELD[i]) + " is not hex";
-	if (!parse_hex(f[75], nia))
-		return "the target did not go on normally: " + f[75];
-	Insn in = decode_word(word, pc);
-	if (!in.form || in.form->name != form)
+	uint32_t nia;
+	if (!parse_hex8(l.nia, nia))
+		return "the target did not go on normally: " + l.nia;
+	Insn in = decode_word(l.insn, l.pc);
+	if (!in.form || l.form != in.form->name)
 		return "the word decodes as " + std::string(in.form ? in.form->name : "nothing known");
-	const Form *model = nullptr;
-	for (const Form &x : table)
-		if (form == x.name)
-			model = &x;
+	// The same record in TABLE, which lists the forms in the same order.
+	const Form *model = &table.at(size_t(in.form - forms().data()));
 	if (!model || !model->run)
 		return "the form has no semantics here";
-	State st = fresh_state(c, "");
-	for (unsigned i = 0; i < 32; i++)
-		st.r(i) = c.bv_val(before[i], 32);
-	st.set_cr(c.bv_val(before[32], 32));
-	st.v[XER] = c.bv_val(before[33], 32);
-	st.v[CTR] = c.bv_val(before[34], 32);
-	st.v[LR] = c.bv_val(before[35], 32);
-	st.v[NLOADS] = c.bv_val(0, 32);
-	Fixed mem;
-	std::vector<Next> next = model->run(c, word, pc, st, mem);
-	if (mem.outside)
-		return "the sample loads outside the data windows";
-	z3::expr mine[36] = {st.r(0), st.r(1), st.r(2), st.r(3), st.r(4), st.r(5), st.r(6), st.r(7), st.r(8),
-		st.r(9), st.r(10), st.r(11), st.r(12), st.r(13), st.r(14), st.r(15), st.r(16), st.r(17), st.r(18),
-		st.r(19), st.r(20), st.r(21), st.r(22), st.r(23), st.r(24), st.r(25), st.r(26), st.r(27), st.r(28),
-		st.r(29), st.r(30), st.r(31), st.cr(), st.v[XER], st.v[CTR], st.v[LR]};
-	for (unsigned i = 0; i < 36; i++) {
-		z3::expr v = mine[i].simplify();
-		if (!v.is_numeral())
-			return std::string(FIELD[i]) + " is not a number";
-		uint32_t m = uint32_t(v.get_numeral_uint64());
-		if (m != after[i])
-			return std::string(FIELD[i]) + " " + hex8(after[i]) + " on the target, " + hex8(m) + " here";
-	}
-	for (const Next &n : next)
+	Step s = step(*model, l.insn, l.pc, from_regs(c, l.before, window_byte));
+	for (const Access &x : s.accesses)
+		for (unsigned j = 0; j < x.width; j++)
+			if (!(x.store ? in_store_windows(number(x.addr) + j) : in_data_windows(number(x.addr) + j)))
+				return std::string("the sample ") + (x.store ? "stores outside the store" : "loads outside the data") + " windows";
+	Regs mine = to_regs(s.state);
+	for (unsigned i = 0; i < Regs::NFIELDS; i++)
+		if (mine.at(i) != l.after.at(i))
+			return Regs::name(i) + " " + hex8(l.after.at(i)) + " on the target, " + hex8(mine.at(i)) + " here";
+	std::string mem = stored(s.accesses);
+	if (mem != l.stored)
+		return "the store windows hold " + l.stored + " on the target, " + mem + " here";
+	for (const Next &n : s.next)
 		if (n.cond.simplify().is_true()) {
-			uint32_t m = uint32_t(n.target.simplify().get_numeral_uint64());
+			uint32_t m = number(n.target);
 			if (m != nia)
 				return "next address " + hex8(nia) + " on the target, " + hex8(m) + " here";
-			shown = cases_shown(*in.form, word, before);
+			uint32_t regs[36];
+			for (unsigned i = 0; i < Regs::NFIELDS; i++)
+				regs[i] = l.before.at(i);
+			shown = cases_shown(*in.form, l.insn, regs);
 			return "";
 		}
 	return "no successor holds";
@@ -139,13 +139,16 @@ print_samples(unsigned n, unsigned seed, std::ostream &out)
 		regs[33] = (g() & 7) << 29;
 		regs[34] = edgy(g);
 		regs[35] = edgy(g);
-		return f.sample(g, regs);
+		return f.sample(f, g, regs);
 	};
 	auto print = [&](const Form &f, uint32_t word) {
-		out << f.name << ' ' << hex8(word) << ' ' << hex8(SAMPLE_PC);
-		for (uint32_t r : regs)
-			out << ' ' << hex8(r);
-		out << '\n';
+		RunnerLine l;
+		l.form = f.name;
+		l.insn = word;
+		l.pc = SAMPLE_PC;
+		for (unsigned i = 0; i < Regs::NFIELDS; i++)
+			l.before.at(i) = regs[i];
+		out << l.input() << '\n';
 	};
 	for (const Form &f : forms()) {
 		if (!f.run || !f.sample)
@@ -183,10 +186,7 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 	z3::context c; // one for every line: making one costs more than a line
 	std::string line;
 	while (std::getline(in, line)) {
-		std::istringstream ss(line);
-		std::vector<std::string> f;
-		for (std::string w; ss >> w;)
-			f.push_back(w);
+		std::vector<std::string> f = RunnerLine::words(line);
 		if (f.empty())
 			continue;
 		const Form *form = form_named(f[0]);
@@ -194,11 +194,14 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 			first.emplace("?", "unknown form in: " + line);
 			continue;
 		}
+		RunnerLine l;
+		std::string d = l.parse(f, true);
 		// The runner names what it would not run: not a difference, not a state.
-		if (f.size() == 76 && f[75].rfind("skip-", 0) == 0)
+		if (d.empty() && l.nia.rfind("skip-", 0) == 0)
 			continue;
 		std::vector<std::string> cases;
-		std::string d = differs(c, table, f[0], f, cases);
+		if (d.empty())
+			d = differs(c, table, l, cases);
 		if (d.empty()) {
 			states[f[0]]++;
 			shown[f[0]].insert(cases.begin(), cases.end());

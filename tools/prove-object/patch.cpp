@@ -13,25 +13,37 @@
 
 namespace {
 
-std::string name(const Insn &in) { return in.form ? in.form->name : ""; }
+// F's word with the operands of W, a word of FROM, which has the same.
+uint32_t
+reencode(const Form &to, const Form &from, uint32_t w, Field changed = Field::CTR, uint32_t value = 0)
+{
+	uint32_t out = to.match;
+	for (Field f : from.operands)
+		if (f != Field::CTR)
+			out = out | to.encode({{f, f == changed ? value : from.field(f, w)}});
+	return out;
+}
 
 // The new word, or 0 when IN is not the instruction KIND changes.
 uint32_t
 changed(const std::string &kind, const Insn &in)
 {
+	if (!in.form)
+		return 0;
+	const Form &f = *in.form;
 	uint32_t w = in.word;
-	std::string n = name(in);
-	if (kind == "compare-1" && (n == "cmpi" || n == "cmpli") && (w & 0xffff) == 0)
-		return w | 1;
-	if (kind == "halfword-load") {
-		// lbz 34 -> lhz 40, lbzu 35 -> lhzu 41; lbzx 87 -> lhzx 279, lbzux 119 -> lhzux 311.
-		if (n == "lbz" || n == "lbzu")
-			return (w & 0x03ffffff) | (w >> 26 == 34 ? 40u : 41u) << 26;
-		if (n == "lbzx" || n == "lbzux")
-			return (w & ~0x7feu) | (n == "lbzx" ? 279u : 311u) << 1;
-	}
-	if (kind == "step-2" && (n == "addi" || n == "lbzu") && (w & 0xffff) == 1)
-		return (w & ~0xffffu) | 2;
+	// The immediate a compare or an add takes.
+	Field imm = f.has(Field::SI) ? Field::SI : f.has(Field::UI) ? Field::UI : Field::D;
+	if (kind == "compare-1" && f.op == Op::CompareImmediate && f.field(imm, w) == 0)
+		return reencode(f, f, w, imm, 1);
+	// A byte load becomes the halfword load of the same shape.
+	if (kind == "halfword-load" && f.kind == Kind::Load && f.width == 1)
+		for (const Form &h : forms())
+			if (h.kind == Kind::Load && h.width == 2 && h.indexed == f.indexed && h.update == f.update)
+				return reencode(h, f, w);
+	bool steps = f.op == Op::AddImmediate || (f.kind == Kind::Load && f.update && !f.indexed);
+	if (kind == "step-2" && steps && f.field(imm, w) == 1)
+		return reencode(f, f, w, imm, 2);
 	return 0;
 }
 

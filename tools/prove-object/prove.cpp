@@ -17,12 +17,15 @@
 // must move the same way, without wrapping, round every iteration.
 #include "prove.h"
 
+#include "abi.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 using z3::expr;
@@ -78,8 +81,41 @@ hex(uint32_t x)
 	return b;
 }
 
+// What the proof follows along a path: the machine's state, and the count
+// of the bytes loaded so far, which is the proof's own.  Index LOADS is the
+// count, the others the machine's registers.
+constexpr unsigned LOADS = NVARS, NPVARS = NVARS + 1;
+struct PState {
+	State m;
+	expr loads;
+	expr &at(unsigned i) { return i == LOADS ? loads : m.v[i]; }
+	const expr &at(unsigned i) const { return i == LOADS ? loads : m.v[i]; }
+	expr &r(unsigned i) { return m.r(i); }
+	const expr &r(unsigned i) const { return m.r(i); }
+};
+std::string pvar_name(unsigned v) { return v == LOADS ? "loads" : var_name(v); }
+
+// The proof's memory: each byte a fresh constant, one for each address
+// term, the same for the same term.  Two terms of one address get two
+// bytes, which is more than the machine can do, never less; the byte facts
+// of the contract are added on each byte loaded.  The terms are kept, so
+// that their ids stay their own.
+struct FreshBytes {
+	std::shared_ptr<std::map<unsigned, std::pair<expr, expr>>> named =
+		std::make_shared<std::map<unsigned, std::pair<expr, expr>>>();
+	expr operator()(const expr &a) const
+	{
+		auto it = named->find(a.id());
+		if (it != named->end())
+			return it->second.second;
+		expr b = a.ctx().bv_const(("byte" + std::to_string(named->size())).c_str(), 8);
+		named->emplace(a.id(), std::make_pair(a, b));
+		return b;
+	}
+};
+
 struct Path {
-	State st;
+	PState st;
 	std::vector<expr> pc;
 	uint32_t addr;
 	unsigned steps = 0;
@@ -89,14 +125,14 @@ struct Path {
 
 enum class Mode { Trial, Check };
 
-class Prover : Memory {
+class Prover {
 	struct Stray {
 		expr ok, addr; // the byte at ADDR is one the caller vouched for when OK holds
 	};
 
 public:
 	Prover(const Cfg &g, const std::set<std::string> &trusted)
-		: g(g), trusted(trusted), init(fresh_state(c, "in_")), s(init.r(3)), maxlen(init.r(4)),
+		: g(g), trusted(trusted), init{fresh_state(c, "in_", bytes), c.bv_val(0, 32)}, s(init.r(3)), maxlen(init.r(4)),
 		  Z(c.bv_const("Z", 32)), base(c.bv_const("base", 32)),
 		  deadline(std::chrono::steady_clock::now() + std::chrono::seconds(PROOF_LIMIT_S))
 	{
@@ -108,7 +144,8 @@ private:
 	z3::context c;
 	const Cfg &g;
 	const std::set<std::string> &trusted;
-	State init;
+	FreshBytes bytes;
+	PState init;
 	expr s, maxlen, Z;
 	// Where the linker puts the code section: any multiple of its
 	// alignment.  Addresses in the code (Insn::addr, branch targets) are
@@ -119,8 +156,7 @@ private:
 	bool out_of_time = false;
 	Proof proof;
 	std::map<Property, Failure> found;
-	unsigned steps = 0, fresh = 0, returns = 0;
-	Path *cur = nullptr; // the path being stepped, for load()
+	unsigned steps = 0, returns = 0;
 	Mode mode = Mode::Check;
 
 	expr num(uint32_t x) { return c.bv_val(x, 32); }
@@ -201,9 +237,9 @@ private:
 	std::string counterexample(const Path &p, const expr &neg, const std::vector<Stray> &stray,
 		const std::string &prop);
 
-	// Memory: each byte at offset i = addr - s is fresh, zero at Z,
-	// non-zero before it.
-	expr load(State &st, const expr &addr, unsigned width) override;
+	// The checks of one load, made by P's last step, and what it tells:
+	// each byte at offset i = addr - s is zero at Z, non-zero before it.
+	void loaded(Path &p, const Access &a);
 
 	void step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::vector<Path> *exits);
 	std::vector<Path> summarize(const Loop &l, const Path &entry);
@@ -212,72 +248,58 @@ private:
 	void static_checks(const std::vector<Insn> &code, const Routine &r);
 };
 
-expr
-Prover::load(State &st, const expr &addr, unsigned width)
+void
+Prover::loaded(Path &p, const Access &a)
 {
-	Path &p = *cur;
-	expr off = (addr - s).simplify();
+	expr off = (a.addr - s).simplify();
 	expr inside = c.bool_val(true);
 	std::vector<Stray> stray;
-	std::vector<expr> bytes;
-	for (unsigned j = 0; j < width; j++) {
+	for (unsigned j = 0; j < a.width; j++) {
 		expr o = (off + int(j)).simplify();
-		expr v = c.bv_const(("byte" + std::to_string(fresh++)).c_str(), 8);
+		expr v = a.value.extract(8 * (a.width - j) - 1, 8 * (a.width - 1 - j)).simplify();
 		p.pc.push_back(z3::implies(o == Z, v == 0) && z3::implies(z3::ult(o, Z), v != 0));
 		p.bytes.push_back({o, v});
-		bytes.push_back(v);
 		inside = inside && readable(o);
-		stray.push_back({readable(o), addr + int(j)});
+		stray.push_back({readable(o), a.addr + int(j)});
 	}
-	expr value = bytes[0];
-	for (unsigned j = 1; j < width; j++)
-		value = z3::concat(value, bytes[j]);
 	if (mode == Mode::Check) {
 		obligation(p, inside, Property::ReadsInBounds,
 			"the load at " + hex(p.addr) + " may read outside the caller's bytes", stray);
-		obligation(p, off == st.v[NLOADS], Property::ReadsInOrder,
+		obligation(p, off == p.st.loads, Property::ReadsInOrder,
 			"the load at " + hex(p.addr) + " may read another offset than the next one");
-		if (width != 1)
+		if (a.width != 1)
 			obligation(p, c.bool_val(false), Property::ByteLoadsOnly,
-				"the load at " + hex(p.addr) + " reads " + std::to_string(width) + " bytes");
+				"the load at " + hex(p.addr) + " reads " + std::to_string(a.width) + " bytes");
 	}
 	p.pc.push_back(inside);
-	p.pc.push_back(off == st.v[NLOADS]);
-	st.v[NLOADS] = (st.v[NLOADS] + int(width)).simplify();
-	return value;
+	p.pc.push_back(off == p.st.loads);
+	p.st.loads = (p.st.loads + int(a.width)).simplify();
 }
 
-// The register a branch form takes its target from, or NVARS for one whose
-// target is fixed relative to its own address.
-unsigned
-target_register(const Insn &in)
+// IN's step from ST, for the proof and for a replay alike.  LR and CTR
+// hold addresses, the code's are offsets into its section, which lies at
+// BASE: a branch through either goes to offset (value - BASE), and the
+// register keeps its address unless the form changed it.
+Step
+step_in_section(const Insn &in, const State &st, const expr &base)
 {
-	std::string f = in.form ? in.form->name : "";
-	return f == "bclr" ? LR : f == "bcctr" ? CTR : NVARS;
-}
-
-// Runs IN on ST, for the proof and for a replay alike.  LR and CTR hold
-// addresses, the code's are offsets into its section, which lies at BASE:
-// a branch through either goes to offset (value - BASE), and the register
-// keeps its address unless the form changed it.
-std::vector<Next>
-run_in_section(z3::context &c, const Insn &in, State &st, Memory &m, const expr &base)
-{
-	unsigned via = target_register(in);
+	unsigned via = in.form->via;
 	if (via == NVARS)
-		return in.form->run(c, in.word, in.addr, st, m);
+		return step(in, st);
+	State at = st;
 	expr held = st.v[via], offset = (held - base).simplify();
-	st.v[via] = offset;
-	std::vector<Next> next = in.form->run(c, in.word, in.addr, st, m);
-	st.v[via] = z3::eq(st.v[via], offset) ? held : (st.v[via] + base).simplify();
-	return next;
+	at.v[via] = offset;
+	Step out = step(in, at);
+	expr &after = out.state.v[via];
+	after = z3::eq(after, offset) ? held : (after + base).simplify();
+	return out;
 }
 
 // One run of the routine on one input, laid out as tests/replay lays it
 // out: the caller's bytes, the rest of their pages 0x55, and a guard page
 // on either side; further off, nothing is known.  The semantics are the
 // proof's own, on numerals.
-class Replay : public Memory {
+class Replay {
 public:
 	enum End { Returned, Faulted, Left, Hung, Stopped, Unknown };
 	End end = Hung;
@@ -294,19 +316,24 @@ public:
 		mapped = bytes.empty() ? 0 : (((s & 0xfff) + uint32_t(bytes.size()) - 1) | 0xfff) + 1;
 	}
 
-	expr load(State &, const expr &addr, unsigned width) override
+	// The bytes as laid out, wherever a load reaches; whether it may is
+	// judged after the step, from its accesses.
+	expr byte(const expr &addr) const
 	{
-		uint32_t a = uint32_t(addr.simplify().get_numeral_uint64()), v = 0;
-		loads.push_back({a - s, width});
-		for (unsigned j = 0; j < width; j++) {
-			uint32_t rel = a + j - first, o = a + j - s;
+		uint32_t o = uint32_t(addr.simplify().get_numeral_uint64()) - s;
+		return c.bv_val(o < bytes.size() ? bytes[o] : 0x55, 8);
+	}
+	void accessed(const Access &x)
+	{
+		uint32_t a = uint32_t(x.addr.simplify().get_numeral_uint64());
+		loads.push_back({a - s, x.width});
+		for (unsigned j = 0; j < x.width; j++) {
+			uint32_t rel = a + j - first;
 			if (rel >= mapped && (rel - mapped < 0x1000 || rel >= 0xfffff000u))
 				faulted = true;
 			else if (rel >= mapped)
 				unknown = true;
-			v = v << 8 | (o < bytes.size() ? bytes[o] : 0x55);
 		}
-		return c.bv_val(v, 8 * width);
 	}
 
 	// Runs up to LIMIT instructions.
@@ -314,6 +341,7 @@ public:
 	{
 		auto number = [](const expr &e) { return uint32_t(e.simplify().get_numeral_uint64()); };
 		uint32_t pc = g.entry, home = (number(st.v[LR]) - base) & ~3u;
+		st.mem = {{}, [this](const expr &a) { return byte(a); }};
 		State entry = st;
 		at = st;
 		for (; steps < limit; steps++) {
@@ -330,7 +358,19 @@ public:
 				end = Stopped;
 				return;
 			}
-			std::vector<Next> next = run_in_section(c, *in, st, *this, c.bv_val(base, 32));
+			Step s = step_in_section(*in, st, c.bv_val(base, 32));
+			bool stores = false;
+			for (const Access &x : s.accesses) {
+				stores |= x.store;
+				if (!x.store)
+					accessed(x);
+			}
+			if (stores) {
+				end = Stopped;
+				return;
+			}
+			st = s.state;
+			const std::vector<Next> &next = s.next;
 			if (faulted || unknown) {
 				end = faulted ? Faulted : Unknown;
 				return;
@@ -488,13 +528,13 @@ Prover::counterexample(const Path &p, const expr &neg, const std::vector<Stray> 
 		std::mt19937 draw(ml ^ sv);
 		Shows how = Shows::Seen;
 		for (unsigned v = 0; v < VARIANTS && how != Shows::No && budget; v++) {
-			State st = init;
+			State st = init.m;
 			for (expr &e : st.v)
 				e = m.eval(e, true);
 			uint32_t at = uint32_t(val(base)), sa = sv;
 			if (v) {
 				for (unsigned i = 0; i < NVARS; i++)
-					if (i != R0 + 4 && i != NLOADS)
+					if (i != R0 + 4)
 						st.v[i] = c.bv_val(draw(), st.v[i].get_sort().bv_size());
 				sa = (0x10000 + draw() % 0x60000) << 12 | (sv & 0xfff);
 				st.r(3) = num(sa);
@@ -537,17 +577,17 @@ Prover::returned(Path &p)
 	if (mode != Mode::Check)
 		return;
 	returns++;
-	State &st = p.st;
+	PState &st = p.st;
 	obligation(p, st.r(3) == expected(), Property::Count,
 		"r3 at the return from " + hex(p.addr) + " may differ from the contract's count");
-	obligation(p, st.v[NLOADS] == readable_length().extract(31, 0), Property::ReadsUpToCount,
+	obligation(p, st.loads == readable_length().extract(31, 0), Property::ReadsUpToCount,
 		"the return from " + hex(p.addr) + " may come before every byte up to the count was read");
 	for (unsigned i = 0; i < 32; i++)
 		if (callee_saved(i) && !obligation(p, st.r(i) == init.r(i), Property::AbiPreserved,
 			    "r" + std::to_string(i) + " may differ at the return from " + hex(p.addr)))
 			break;
 	for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
-		if (!obligation(p, st.v[CR0 + f] == init.v[CR0 + f], Property::AbiPreserved,
+		if (!obligation(p, st.m.v[CR0 + f] == init.m.v[CR0 + f], Property::AbiPreserved,
 			    "cr" + std::to_string(f) + " may differ at the return from " + hex(p.addr)))
 			break;
 }
@@ -591,9 +631,18 @@ Prover::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::ve
 			// static_checks names every one of them.
 			if (!in.form || !in.form->run || in.form->kind == Kind::Call)
 				break;
-			cur = &p;
-			std::vector<Next> next = run_in_section(c, in, p.st, *this, base);
-			cur = nullptr;
+			Step stepped = step_in_section(in, p.st.m, base);
+			// A store ends the path, as a call does: static_checks names
+			// every one of them under no-stores.
+			bool stores = false;
+			for (const Access &a : stepped.accesses)
+				stores |= a.store;
+			if (stores)
+				break;
+			p.st.m = stepped.state;
+			for (const Access &a : stepped.accesses)
+				loaded(p, a);
+			const std::vector<Next> &next = stepped.next;
 			p.steps++;
 			std::vector<Path> succ;
 			for (const Next &n : next) {
@@ -613,14 +662,14 @@ Prover::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::ve
 				// The only address a register may send control to is the
 				// caller's: a constant in CTR is an absolute address, not a
 				// place in the routine.
-				expr home = ((init.v[LR] - base) & num(~3u)).simplify();
+				expr home = ((init.m.v[LR] - base) & num(~3u)).simplify();
 				expr differs = t != home;
 				if (check(q.pc, &differs) == z3::unsat) {
 					returned(q);
 					continue;
 				}
 				if (mode == Mode::Check)
-					obligation(q, t == home, target_register(in) < NVARS ? Property::ReturnsToCaller : Property::ResolvedBranches,
+					obligation(q, t == home, in.form->via < NVARS ? Property::ReturnsToCaller : Property::ResolvedBranches,
 						"the branch at " + hex(in.addr) + " may go elsewhere than the caller's LR");
 			}
 			if (succ.empty())
@@ -634,11 +683,11 @@ Prover::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::ve
 
 struct Term {
 	std::string name;
-	std::function<expr(const State &)> at;
+	std::function<expr(const PState &)> at;
 };
 struct Candidate {
 	std::string name;
-	std::function<expr(const State &, const expr &k)> at;
+	std::function<expr(const PState &, const expr &k)> at;
 };
 
 std::vector<Path>
@@ -647,8 +696,8 @@ Prover::summarize(const Loop &l, const Path &entry)
 	proof.loops++;
 	unsigned id = proof.loops;
 	std::string pre = "L" + std::to_string(id) + "_";
-	State E = entry.st;
-	Path head{fresh_state(c, pre), entry.pc, l.head, 0, entry.bytes};
+	PState E = entry.st;
+	Path head{{fresh_state(c, pre, bytes), c.bv_const((pre + "loads").c_str(), 32)}, entry.pc, l.head, 0, entry.bytes};
 	expr k = c.bv_const((pre + "k").c_str(), 32);
 
 	// One iteration from any state: the step of each register.
@@ -658,13 +707,13 @@ Prover::summarize(const Loop &l, const Path &entry)
 	step_all(head, &l, &backs, &ignored);
 	mode = outer;
 	std::map<unsigned, int64_t> stride;
-	for (unsigned v = 0; v < NVARS; v++) {
-		bool wide = head.st.v[v].get_sort().bv_size() == 32;
+	for (unsigned v = 0; v < NPVARS; v++) {
+		bool wide = head.st.at(v).get_sort().bv_size() == 32;
 		bool ok = true;
 		int64_t d = 0;
 		bool have = false;
 		for (Path &b : backs) {
-			expr delta = (b.st.v[v] - head.st.v[v]).simplify();
+			expr delta = (b.st.at(v) - head.st.at(v)).simplify();
 			if (!delta.is_numeral()) {
 				z3::model m(c);
 				if (check(b.pc, nullptr, &m) != z3::sat) {
@@ -699,26 +748,26 @@ Prover::summarize(const Loop &l, const Path &entry)
 	std::vector<Candidate> cands;
 	std::map<unsigned, size_t> templ_of; // var -> its "= entry + step k" candidate
 	for (auto [v, d] : stride) {
-		expr e = E.v[v];
+		expr e = E.at(v);
 		int64_t step = d;
 		templ_of[v] = cands.size();
-		cands.push_back({var_name(v) + " = entry + " + std::to_string(step) + "k",
-			[v, e, step, this](const State &S, const expr &kk) {
+		cands.push_back({pvar_name(v) + " = entry + " + std::to_string(step) + "k",
+			[v, e, step, this](const PState &S, const expr &kk) {
 				if (step == 0)
-					return S.v[v] == e;
-				return S.v[v] == e + c.bv_val(uint64_t(step) & 0xffffffff, 32) * kk;
+					return S.at(v) == e;
+				return S.at(v) == e + c.bv_val(uint64_t(step) & 0xffffffff, 32) * kk;
 			}});
-		if (d != 0 && v != NLOADS) {
-			terms.push_back({var_name(v), [v](const State &S) { return S.v[v]; }});
-			terms.push_back({var_name(v) + "@entry", [e](const State &) { return e; }});
+		if (d != 0 && v != LOADS) {
+			terms.push_back({pvar_name(v), [v](const PState &S) { return S.at(v); }});
+			terms.push_back({pvar_name(v) + "@entry", [e](const PState &) { return e; }});
 		}
 	}
-	terms.push_back({"loads", [](const State &S) { return S.v[NLOADS]; }});
-	terms.push_back({"loads@entry", [e = E.v[NLOADS]](const State &) { return e; }});
-	terms.push_back({"maxlen", [this](const State &) { return maxlen; }});
-	terms.push_back({"Z", [this](const State &) { return Z; }});
-	terms.push_back({"0", [this](const State &) { return num(0); }});
-	State probe = fresh_state(c, pre + "probe_");
+	terms.push_back({"loads", [](const PState &S) { return S.loads; }});
+	terms.push_back({"loads@entry", [e = E.loads](const PState &) { return e; }});
+	terms.push_back({"maxlen", [this](const PState &) { return maxlen; }});
+	terms.push_back({"Z", [this](const PState &) { return Z; }});
+	terms.push_back({"0", [this](const PState &) { return num(0); }});
+	PState probe{fresh_state(c, pre + "probe_", bytes), c.bv_const((pre + "probe_loads").c_str(), 32)};
 	for (size_t i = 0; i < terms.size(); i++)
 		for (size_t j = 0; j < terms.size(); j++) {
 			if (i == j)
@@ -729,20 +778,20 @@ Prover::summarize(const Loop &l, const Path &entry)
 			if ((z3::eq(a(probe), a(E)) && z3::eq(b(probe), b(E))) || terms[i].name == "0")
 				continue;
 			cands.push_back({terms[i].name + " <= " + terms[j].name,
-				[a, b](const State &S, const expr &) { return z3::ule(a(S), b(S)); }});
+				[a, b](const PState &S, const expr &) { return z3::ule(a(S), b(S)); }});
 			cands.push_back({terms[i].name + " < " + terms[j].name,
-				[a, b](const State &S, const expr &) { return z3::ult(a(S), b(S)); }});
+				[a, b](const PState &S, const expr &) { return z3::ult(a(S), b(S)); }});
 		}
 
 	std::vector<bool> alive(cands.size(), true);
-	auto conj = [&](const State &S, const expr &kk) {
+	auto conj = [&](const PState &S, const expr &kk) {
 		expr all = c.bool_val(true);
 		for (size_t i = 0; i < cands.size(); i++)
 			if (alive[i])
 				all = all && cands[i].at(S, kk);
 		return all;
 	};
-	auto drop = [&](const z3::model &m, const State &S, const expr &kk) {
+	auto drop = [&](const z3::model &m, const PState &S, const expr &kk) {
 		for (size_t i = 0; i < cands.size(); i++)
 			if (alive[i] && !m.eval(cands[i].at(S, kk), true).is_true())
 				alive[i] = false;
@@ -765,17 +814,17 @@ Prover::summarize(const Loop &l, const Path &entry)
 	// The head state the candidates describe: a register whose template
 	// still stands is that template, the others stay unknown.
 	auto templ = [&]() {
-		State T = head.st;
+		PState T = head.st;
 		for (auto [v, d] : stride)
 			if (alive[templ_of[v]])
-				T.v[v] = (d == 0 ? E.v[v] : E.v[v] + c.bv_val(uint64_t(d) & 0xffffffff, 32) * k).simplify();
+				T.at(v) = (d == 0 ? E.at(v) : E.at(v) + c.bv_val(uint64_t(d) & 0xffffffff, 32) * k).simplify();
 		return T;
 	};
-	auto onto = [&](const State &T) {
+	auto onto = [&](const PState &T) {
 		z3::expr_vector from(c), to(c);
-		for (unsigned v = 0; v < NVARS; v++) {
-			from.push_back(head.st.v[v]);
-			to.push_back(T.v[v]);
+		for (unsigned v = 0; v < NPVARS; v++) {
+			from.push_back(head.st.at(v));
+			to.push_back(T.at(v));
 		}
 		return [from, to](expr e) mutable { return e.substitute(from, to).simplify(); };
 	};
@@ -784,15 +833,15 @@ Prover::summarize(const Loop &l, const Path &entry)
 		changed = false;
 		for (Path &b : backs) {
 			for (;;) {
-				State T = templ();
+				PState T = templ();
 				auto sub = onto(T);
 				std::vector<expr> pc;
 				for (const expr &e : b.pc)
 					pc.push_back(sub(e));
 				pc.push_back(conj(T, k));
-				State post = b.st;
-				for (expr &e : post.v)
-					e = sub(e);
+				PState post = b.st;
+				for (unsigned v = 0; v < NPVARS; v++)
+					post.at(v) = sub(post.at(v));
 				z3::model m(c);
 				expr bad = !conj(post, k + 1);
 				z3::check_result r = check(pc, &bad, &m);
@@ -805,7 +854,7 @@ Prover::summarize(const Loop &l, const Path &entry)
 			}
 		}
 	}
-	State T = templ();
+	PState T = templ();
 	expr inv = conj(T, k);
 	std::string said = "loop " + hex(l.head) + ":", same;
 	for (size_t i = 0; i < cands.size(); i++) {
@@ -838,7 +887,7 @@ Prover::summarize(const Loop &l, const Path &entry)
 			for (bool up : {true, false}) {
 				bool all = true;
 				for (Path &b : again) {
-					expr moves = up ? z3::ugt(b.st.v[v], T.v[v]) : z3::ult(b.st.v[v], T.v[v]);
+					expr moves = up ? z3::ugt(b.st.at(v), T.at(v)) : z3::ult(b.st.at(v), T.at(v));
 					expr neg = !moves;
 					if (check(b.pc, &neg) != z3::unsat) {
 						all = false;
@@ -847,7 +896,7 @@ Prover::summarize(const Loop &l, const Path &entry)
 				}
 				if (all) {
 					ranked = true;
-					proof.invariants.back() += " ranked by " + var_name(v) + (up ? " rising" : " falling");
+					proof.invariants.back() += " ranked by " + pvar_name(v) + (up ? " rising" : " falling");
 					break;
 				}
 			}
@@ -909,9 +958,8 @@ Prover::run(const std::vector<Insn> &code, const Routine &r)
 		throw std::runtime_error("the code section is aligned to " + std::to_string(r.align) +
 			", not a power of 2 of at least a word: the linker may place the routine off a word");
 	align = r.align;
-	init.v[NLOADS] = num(0);
 	Path start{init, {}, g.entry, 0, {}};
-	expr lr = init.v[LR];
+	expr lr = init.m.v[LR];
 	start.pc.push_back((base & num(r.align - 1)) == 0);
 	start.pc.push_back(z3::ule(base, num(0u - g.end))); // the routine ends below 2^32
 	start.pc.push_back((lr & 3) == 0);
