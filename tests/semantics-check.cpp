@@ -2,7 +2,7 @@
 // semantics-check: tests semantics-runner, whose lines the prover's model of
 // the instructions is held to.  Each case is an instruction whose effect
 // needs no model to predict: a move between registers, a branch, a load
-// from the data window, a fault, a refusal.  Moves from and to CR, XER,
+// from the data window, a store to a store window, a fault, a refusal.  Moves from and to CR, XER,
 // CTR and LR show that every field of the given state really reaches the
 // CPU and every field of the CPU's state really comes back.  Each case runs
 // from three states: mixed bits, all ones, all zeros.
@@ -22,17 +22,17 @@
 #include <string>
 #include <vector>
 
+#include "regs.h"
 #include "windows.h"
 
 namespace {
 
-struct State {
-	uint32_t r[32], cr, xer, ctr, lr;
-};
+using State = Regs;
 
 struct Outcome {
 	State after;
 	std::string nia;
+	std::string stored = "-";
 };
 
 struct Case {
@@ -42,20 +42,15 @@ struct Case {
 	std::function<void(const State &, Outcome &)> effect;   // on a copy of before, NIA PC+4
 };
 
-std::string hex(uint32_t v)
-{
-	char b[12];
-	std::snprintf(b, sizeof b, "%08x", v);
-	return b;
-}
+std::string hex(uint32_t v) { return hex8(v); }
 
 std::vector<std::pair<std::string, State>> base_states()
 {
 	State mixed, ones, zeros;
 	for (int i = 0; i < 32; i++) {
-		mixed.r[i] = 0x9e3779b9u * (i + 1);
-		ones.r[i] = 0xffffffff;
-		zeros.r[i] = 0;
+		mixed.gpr[i] = 0x9e3779b9u * (i + 1);
+		ones.gpr[i] = 0xffffffff;
+		zeros.gpr[i] = 0;
 	}
 	mixed.cr = 0x2468ace1, mixed.xer = 0xa000005a, mixed.ctr = 0x13579bdf, mixed.lr = 0x2000bee8;
 	// This CPU has no OV32 and CA32: mtxer ffffffff gives fff3ffff (a case below).
@@ -84,40 +79,57 @@ std::vector<Case> cases()
 		{"nop", 0x60000000, none, nothing},   // ori 0,0,0
 		// The CPU the prover's model is held to; QEMU_CPU would change it.
 		{"mfpvr-is-750", 0x7c7f42a6, none,
-		    [](const State &, Outcome &o) { o.after.r[3] = 0x00080301; }},
-		{"mfcr", 0x7c600026, none, [](const State &b, Outcome &o) { o.after.r[3] = b.cr; }},
-		{"mtcr", 0x7c6ff120, none, [](const State &b, Outcome &o) { o.after.cr = b.r[3]; }},
-		{"mfxer", 0x7c6102a6, none, [](const State &b, Outcome &o) { o.after.r[3] = b.xer; }},
-		{"mtxer", 0x7c6103a6, [](State &s) { s.r[3] &= 0xfff3ffff; },
-		    [](const State &b, Outcome &o) { o.after.xer = b.r[3]; }},
-		{"mtxer-has-no-ov32-ca32", 0x7c6103a6, [](State &s) { s.r[3] = 0xffffffff; },
+		    [](const State &, Outcome &o) { o.after.gpr[3] = 0x00080301; }},
+		{"mfcr", 0x7c600026, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.cr; }},
+		{"mtcr", 0x7c6ff120, none, [](const State &b, Outcome &o) { o.after.cr = b.gpr[3]; }},
+		{"mfxer", 0x7c6102a6, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.xer; }},
+		{"mtxer", 0x7c6103a6, [](State &s) { s.gpr[3] &= 0xfff3ffff; },
+		    [](const State &b, Outcome &o) { o.after.xer = b.gpr[3]; }},
+		{"mtxer-has-no-ov32-ca32", 0x7c6103a6, [](State &s) { s.gpr[3] = 0xffffffff; },
 		    [](const State &, Outcome &o) { o.after.xer = 0xfff3ffff; }},
-		{"mfctr", 0x7c6902a6, none, [](const State &b, Outcome &o) { o.after.r[3] = b.ctr; }},
-		{"mtctr", 0x7c6903a6, none, [](const State &b, Outcome &o) { o.after.ctr = b.r[3]; }},
-		{"mflr", 0x7c6802a6, none, [](const State &b, Outcome &o) { o.after.r[3] = b.lr; }},
-		{"mtlr", 0x7c6803a6, none, [](const State &b, Outcome &o) { o.after.lr = b.r[3]; }},
-		{"lbz-data-window", 0x88640123, [](State &s) { s.r[4] = 0x30001000; },
-		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0x30001123); }},
-		{"lbz-last-byte-of-window", 0x886400ff, [](State &s) { s.r[4] = 0x3000ff00; },
-		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0x3000ffff); }},
-		{"lbzx-data-window", 0x7c6428ae, [](State &s) { s.r[4] = 0x30000000, s.r[5] = 0x7; },
-		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0x30000007); }},
-		{"lbz-past-window-faults", 0x88640000, [](State &s) { s.r[4] = 0x30010000; },
+		{"mfctr", 0x7c6902a6, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.ctr; }},
+		{"mtctr", 0x7c6903a6, none, [](const State &b, Outcome &o) { o.after.ctr = b.gpr[3]; }},
+		{"mflr", 0x7c6802a6, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.lr; }},
+		{"mtlr", 0x7c6803a6, none, [](const State &b, Outcome &o) { o.after.lr = b.gpr[3]; }},
+		{"lbz-data-window", 0x88640123, [](State &s) { s.gpr[4] = 0x30001000; },
+		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30001123); }},
+		{"lbz-last-byte-of-window", 0x886400ff, [](State &s) { s.gpr[4] = 0x3000ff00; },
+		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x3000ffff); }},
+		{"lbzx-data-window", 0x7c6428ae, [](State &s) { s.gpr[4] = 0x30000000, s.gpr[5] = 0x7; },
+		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30000007); }},
+		{"lbz-past-window-faults", 0x88640000, [](State &s) { s.gpr[4] = 0x30010000; },
 		    faults("SIGSEGV")},
 		// rA = 0 is no register: the displacement alone, on either side of
 		// 0, whatever r0 holds; each end of the two windows there.
-		{"lbz-ra-0-is-0", 0x88601234, [](State &s) { s.r[0] = 0x30001000; },
-		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0x1234); }},
+		{"lbz-ra-0-is-0", 0x88601234, [](State &s) { s.gpr[0] = 0x30001000; },
+		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x1234); }},
 		{"lbz-ra-0-low-window", 0x88601000, none,
-		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0x1000); }},
-		{"lbz-ra-0-low-window", 0x88607fff, none,
-		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0x7fff); }},
+		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x1000); }},
+		{"lbz-ra-0-low-window", 0x88606fff, none,
+		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x6fff); }},
 		{"lbz-ra-0-high-window", 0x88608000, none,
-		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0xffff8000); }},
-		{"lbz-ra-0-high-window", 0x8860efff, none,
-		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0xffffefff); }},
-		{"lbzx-ra-equals-rb", 0x7c6420ae, [](State &s) { s.r[4] = 0x18000800; },
-		    [](const State &, Outcome &o) { o.after.r[3] = sample_byte(0x30001000); }},
+		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0xffff8000); }},
+		{"lbz-ra-0-high-window", 0x8860dfff, none,
+		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0xffffdfff); }},
+		// Stores: the bytes come back, each window's from its first changed
+		// byte to its last, and the window is put back for the next line.
+		// 11223344 differs from every byte the windows hold there.
+		{"stw-store-window", 0x90640010, [](State &s) { s.gpr[3] = 0x11223344, s.gpr[4] = STORE_WINDOW; },
+		    [](const State &, Outcome &o) { o.stored = "31000010=11223344"; }},
+		{"nop-after-a-store", 0x60000000, none, nothing},
+		{"stwu-store-window", 0x94640008, [](State &s) { s.gpr[3] = 0x11223344, s.gpr[4] = STORE_WINDOW + 0x100; },
+		    [](const State &, Outcome &o) {
+			 o.after.gpr[4] = STORE_WINDOW + 0x108;
+			 o.stored = "31000108=11223344";
+		 }},
+		{"stb-ra-0-low-store-window", 0x98607000, [](State &s) { s.gpr[3] = 0x11223344; },
+		    [](const State &, Outcome &o) { o.stored = "00007000=44"; }},
+		{"sth-ra-0-high-store-window", 0xb060e010, [](State &s) { s.gpr[3] = 0x11223344; },
+		    [](const State &, Outcome &o) { o.stored = "ffffe010=3344"; }},
+		{"stw-data-window-faults", 0x90640000, [](State &s) { s.gpr[4] = DATA_WINDOW + 0x1000; },
+		    faults("SIGSEGV")},
+		{"lbzx-ra-equals-rb", 0x7c6420ae, [](State &s) { s.gpr[4] = 0x18000800; },
+		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30001000); }},
 		{"illegal-faults", 0x00000000, none, faults("SIGILL")},
 		{"trap-at-pc-faults", 0x7fe00008, none, faults("SIGTRAP")},
 		{"b-forward", 0x48000008, none, [](const State &, Outcome &o) { goes_to(o, SAMPLE_PC + 8); }},
@@ -150,16 +162,16 @@ std::vector<Case> cases()
 		{"bctr-into-runner-skipped", 0x4e800420, [](State &s) { s.ctr = 0x10000100; },
 		    skipped("target")},
 		// r1 left inside the runner's signal stack, low, high and at its base.
-		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.r[1] = 0x2ff00010; }, nothing},
-		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.r[1] = 0x2ff0fff0; }, nothing},
+		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.gpr[1] = 0x2ff00010; }, nothing},
+		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.gpr[1] = 0x2ff0fff0; }, nothing},
 		{"r1-on-signal-stack", 0x3c202ff0, none,   // lis r1,0x2ff0
-		    [](const State &, Outcome &o) { o.after.r[1] = 0x2ff00000; }},
+		    [](const State &, Outcome &o) { o.after.gpr[1] = 0x2ff00000; }},
 	};
 	// Every GPR in and out: r(n+1) = rn, around the ring.
 	for (int n = 0; n < 32; n++) {
 		int d = (n + 1) % 32;
 		c.push_back({"mr-every-gpr", mr(d, n), none,
-		    [n, d](const State &b, Outcome &o) { o.after.r[d] = b.r[n]; }});
+		    [n, d](const State &b, Outcome &o) { o.after.gpr[d] = b.gpr[n]; }});
 	}
 	return c;
 }
@@ -188,55 +200,33 @@ std::vector<Line> lines()
 	return all;
 }
 
-std::vector<uint32_t> fields(const State &s)
-{
-	std::vector<uint32_t> v(s.r, s.r + 32);
-	v.insert(v.end(), {s.cr, s.xer, s.ctr, s.lr});
-	return v;
-}
-
-std::string field_name(size_t i)
-{
-	static const char *named[] = {"cr", "xer", "ctr", "lr"};
-	return i < 32 ? "r" + std::to_string(i) : named[i - 32];
-}
-
-std::string words(const State &s)
-{
-	std::string t;
-	for (uint32_t v : fields(s))
-		t += " " + hex(v);
-	return t;
-}
-
 // The line the runner is given for L, and must echo at the head of its own.
-std::string input(const Line &l)
+RunnerLine input(const Line &l)
 {
-	return l.name + " " + hex(l.insn) + " " + hex(SAMPLE_PC) + words(l.before);
+	RunnerLine in;
+	in.form = l.name;
+	in.insn = l.insn;
+	in.pc = SAMPLE_PC;
+	in.before = l.before;
+	return in;
 }
 
 // Why the runner's line is not what the case predicts, or "".
 std::string judge(const Line &l, const std::string &got)
 {
-	std::istringstream in(got);
-	std::vector<std::string> f;
-	for (std::string w; in >> w;)
-		f.push_back(w);
-	if (f.size() != 76)
-		return std::to_string(f.size()) + " fields, want 76: " + got;
-	std::string echo = f[0];
-	for (size_t i = 1; i < 39; i++)
-		echo += " " + f[i];
-	if (echo != input(l))
+	RunnerLine out;
+	std::string why = out.parse(RunnerLine::words(got), true);
+	if (!why.empty())
+		return why + ": " + got;
+	if (out.input() != input(l).input())
 		return "the line does not echo its input: " + got;
-	std::vector<uint32_t> want = fields(l.want.after);
-	for (size_t i = 0; i < want.size(); i++) {
-		std::string w = hex(want[i]);
-		if (f[39 + i] != w)
-			return field_name(i) + " is " + f[39 + i] + ", want " + w;
-	}
-	if (f[75] != l.want.nia)
-		return "NIA is " + f[75] + ", want " + l.want.nia;
+	for (unsigned i = 0; i < Regs::NFIELDS; i++)
+		if (out.after.at(i) != l.want.after.at(i))
+			return Regs::name(i) + " is " + hex(out.after.at(i)) + ", want " + hex(l.want.after.at(i));
+	if (out.nia != l.want.nia)
+		return "NIA is " + out.nia + ", want " + l.want.nia;
+	if (out.stored != l.want.stored)
+		return "the store windows hold " + out.stored + ", want " + l.want.stored;
 	return "";
 }
 
@@ -279,7 +269,7 @@ int main(int argc, char **argv)
 	std::string mode = argc > 1 ? argv[1] : "";
 	if (mode == "cases" && argc == 2) {
 		for (const Line &l : lines())
-			std::cout << input(l) << "\n";
+			std::cout << input(l).input() << "\n";
 		return 0;
 	}
 	if (mode == "verify" && argc == 3)
