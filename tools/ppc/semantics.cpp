@@ -446,8 +446,11 @@ gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
 	}
 	unsigned rb = reg(g);
 	uint32_t ea = inside();
-	// rA = 0 means no base at all, where the form allows it.
+	// rA = 0 means no base at all, where the form allows it; r0 then
+	// points a few bytes on, at other bytes of the window.
 	if (!f.update && g() % 4 == 0) {
+		if (rb)
+			regs[0] = 1 + g() % 64;
 		regs[rb] = ea;
 		return f.encode({{RT, rt}, {F::RB, rb}});
 	}
