@@ -77,6 +77,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,10 @@ namespace {
 	std::exit(2);
 }
 
+// The windows as they were, to compare with at library speed: most
+// instructions store nothing.
+std::vector<unsigned char> pristine[std::size(STORE_WINDOWS)];
+
 void *map_at(uint32_t addr, uint32_t size)
 {
 	void *want = reinterpret_cast<void *>(static_cast<uintptr_t>(addr));
@@ -220,10 +225,12 @@ void setup()
 			die("mprotect");
 	}
 
-	for (const Window &w : STORE_WINDOWS) {
+	for (size_t k = 0; k < std::size(STORE_WINDOWS); k++) {
+		const Window &w = STORE_WINDOWS[k];
 		unsigned char *data = static_cast<unsigned char *>(map_at(w.start, w.end - w.start));
 		for (uint32_t a = 0; a < w.end - w.start; a++)
 			data[a] = store_byte(w.start + a);
+		pristine[k].assign(data, data + (w.end - w.start));
 	}
 
 	stack_t ss = {};
@@ -337,9 +344,12 @@ std::string run(State &out)
 std::string stored()
 {
 	std::string out;
-	for (const Window &w : STORE_WINDOWS) {
+	for (size_t k = 0; k < std::size(STORE_WINDOWS); k++) {
+		const Window &w = STORE_WINDOWS[k];
 		unsigned char *m = reinterpret_cast<unsigned char *>(static_cast<uintptr_t>(w.start));
 		uint32_t n = w.end - w.start, lo = n, hi = 0;
+		if (std::memcmp(m, pristine[k].data(), n) == 0)
+			continue;
 		for (uint32_t i = 0; i < n; i++)
 			if (m[i] != store_byte(w.start + i)) {
 				lo = lo == n ? i : lo;
