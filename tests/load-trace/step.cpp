@@ -72,9 +72,8 @@ Effect Stepper::step(const Logged &s)
 	if (w.next.empty())
 		return e;
 	z3::expr_vector values(c_);
-	State logged = from_regs(c_, s, nullptr);
 	for (unsigned i : w.reads)
-		values.push_back(logged.v[i]);
+		values.push_back(part_of(c_, s, i));
 	// The conditions exclude each other and cover every state.
 	for (const Next &n : w.next)
 		if (at(w, n.cond, values).is_true())

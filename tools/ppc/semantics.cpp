@@ -83,16 +83,23 @@ fresh_state(z3::context &c, const std::string &prefix, std::function<expr(const 
 	return st;
 }
 
+expr
+part_of(z3::context &c, const Regs &r, unsigned v)
+{
+	if (v < 32)
+		return c.bv_val(r.gpr[v], 32);
+	if (v < CR0 + 8)
+		return c.bv_val(r.cr >> (28 - 4 * (v - CR0)) & 15, 4);
+	return c.bv_val(v == XER ? r.xer : v == CTR ? r.ctr : r.lr, 32);
+}
+
 State
 from_regs(z3::context &c, const Regs &r, std::function<expr(const expr &)> base)
 {
-	State st = fresh_state(c, "", std::move(base));
-	for (unsigned i = 0; i < 32; i++)
-		st.r(i) = c.bv_val(r.gpr[i], 32);
-	st.set_cr(c.bv_val(r.cr, 32));
-	st.v[XER] = c.bv_val(r.xer, 32);
-	st.v[CTR] = c.bv_val(r.ctr, 32);
-	st.v[LR] = c.bv_val(r.lr, 32);
+	State st;
+	for (unsigned i = 0; i < NVARS; i++)
+		st.v.push_back(part_of(c, r, i));
+	st.mem.base = std::move(base);
 	return st;
 }
 

@@ -74,6 +74,8 @@ State fresh_state(z3::context &c, const std::string &prefix, std::function<z3::e
 // The registers of R as numerals, over the memory BASE; and back, for a
 // state whose registers are all numerals (else std::runtime_error).
 State from_regs(z3::context &c, const Regs &r, std::function<z3::expr(const z3::expr &)> base);
+// One part of R, State::v's index V, as a numeral.
+z3::expr part_of(z3::context &c, const Regs &r, unsigned v);
 Regs to_regs(const State &);
 
 // One access to memory: a big-endian load or store of WIDTH bytes (1, 2 or
