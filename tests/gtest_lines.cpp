@@ -9,6 +9,10 @@
 //   cases N                  the cases its generated tests ran, when any
 //   end                      the last line, once every test has ended
 //
+// With --gtest_list_tests it runs no test, and writes instead, to that
+// file, "listed SUITE.NAME" for each test a run with the same arguments
+// would report on, and "end".
+//
 // A verdict is written, and flushed, as each test ends, so that a run that
 // crashes or hangs leaves the ones before it; such a run has no "end", and
 // that is what fails it, whatever the lines before said.
@@ -70,6 +74,31 @@ private:
 	unsigned long cases_ = 0;
 };
 
+// The tests a run would report on, chosen by its filter as GoogleTest
+// chooses them before any test starts; then the program ends, having run
+// none of them.
+class Listing : public testing::EmptyTestEventListener {
+public:
+	explicit Listing(std::FILE *out) : out_(out) {}
+
+	void OnTestProgramStart(const testing::UnitTest &u) override
+	{
+		for (int i = 0; i < u.total_test_suite_count(); i++) {
+			const testing::TestSuite &s = *u.GetTestSuite(i);
+			for (int j = 0; j < s.total_test_count(); j++) {
+				const testing::TestInfo &t = *s.GetTestInfo(j);
+				if (t.is_reportable())
+					std::fprintf(out_, "listed %s.%s\n", t.test_suite_name(), t.name());
+			}
+		}
+		std::fprintf(out_, "end\n");
+		std::exit(std::fclose(out_) == 0 ? 0 : 1);
+	}
+
+private:
+	std::FILE *out_;
+};
+
 } // namespace
 
 int
@@ -90,6 +119,12 @@ main(int argc, char **argv)
 			return 2;
 		}
 	}
-	testing::UnitTest::GetInstance()->listeners().Append(new Lines(out));
+	testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
+	if (GTEST_FLAG_GET(list_tests) && out != stdout) {
+		GTEST_FLAG_SET(list_tests, false);
+		listeners.Append(new Listing(out));
+	} else {
+		listeners.Append(new Lines(out));
+	}
 	return RUN_ALL_TESTS();
 }

@@ -99,13 +99,18 @@ run() {
 # 0 whatever its lines say; one that every test the program lists, before
 # the routine is ever called, has a verdict; one for each test.  The
 # program's main (tests/gtest_lines.cpp) writes those verdicts to
-# OUT.lines, "end" last: without it the run stopped short, and fails.
+# OUT.lines, "end" last: without it the run stopped short, and fails.  It
+# lists its tests, to OUT.listing, the same way.
 suite() {
 	suite_limit=$1 suite_out=$2
 	shift 2
-	rm -f "$suite_out.lines"
-	run "$suite_limit" "$suite_out.list" "$@" --gtest_list_tests >/dev/null
-	awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' "$suite_out.list" | sort >"$suite_out.listed"
+	rm -f "$suite_out.lines" "$suite_out.listing"
+	run "$suite_limit" "$suite_out.list" "$@" --gtest_list_tests --lines="$suite_out.listing" >/dev/null
+	if [ "$(tail -n 1 "$suite_out.listing" 2>/dev/null)" = end ]; then
+		sed -n 's/^listed //p' "$suite_out.listing" | sort >"$suite_out.listed"
+	else
+		: >"$suite_out.listed"
+	fi
 	why=$(run "$suite_limit" "$suite_out" "$@" --lines="$suite_out.lines")
 	{
 		if [ -n "$why" ]; then echo "fail run: $why, see $suite_out"; else echo "pass run"; fi
