@@ -3,7 +3,9 @@
 # before it archives it (PROVE=no archives it unproven), `make check` runs
 # every test,
 # `make prove` proves the routine's source, `make prove-object [OBJECT=FILE]`
-# its machine code, `make bench` counts what a call costs, `make install`
+# its machine code, `make bench` counts what a call costs, `make
+# proven-builds` writes the table of which compilers and flags build a
+# proven library (docs/proven-builds.md), `make install`
 # installs what was built and `make uninstall` removes it, `make dist` writes
 # the release's tarball.  OBJTOP, DESTDIR, PREFIX and the GNU directories
 # (prefix, libdir, ...), TOOLCHAIN, CLANG, CROSS_COMPILE, EXTRA_CXXFLAGS and
@@ -35,6 +37,12 @@ check bench prove:
 prove-object:
 	$(MAKE) -C tests $(PASS_PATHS) $@
 
+# The table of proven builds, docs/proven-builds.md: each toolchain and
+# flags of tests/proven-builds.list built, proven and tested.  It takes
+# minutes, so make check only holds the table to the list.
+proven-builds:
+	$(SRCTOP)/tests/proven-builds
+
 # The release: the files git tracks, as they are in the tree, under
 # libpelk-VERSION/.  Sorted, with one owner, modes from the executable bit
 # alone and the time of the last commit, so that the same files give the
@@ -59,4 +67,4 @@ clean:
 	$(MAKE) -C tools/ppc $(PASS_PATHS) $@
 	rmdir $(OBJTOP) 2>/dev/null || true
 
-.PHONY: all install uninstall check bench prove prove-object dist clean
+.PHONY: all install uninstall check bench prove prove-object proven-builds dist clean

@@ -15,6 +15,8 @@
 //   symbol BIND TYPE SHNDX VALUE SIZE NAME
 //                                       SHNDX a number, UND, ABS or COM;
 //                                       VALUE and SIZE in hex; NAME may be empty
+//   comment TEXT                        each string of a .comment section:
+//                                       the tools that made the object
 //   unit-name PATH, unit-dir PATH       each compile unit's DW_AT_name and
 //                                       DW_AT_comp_dir, relocated as a link would
 //   die LEVEL TAG NAME                  each debugging entry of levels 1 and 2
@@ -224,6 +226,28 @@ describe_sections(Elf *elf)
 		    hex(sh.sh_size).c_str(), section_flags(sh.sh_flags).c_str(), unsigned(sh.sh_info), out.name[i].c_str());
 	}
 	return out;
+}
+
+// Each string of .comment, where the compiler and assembler sign what they
+// made: one "comment" line each, the empty ones left out.
+void
+describe_comments(Elf *elf, const Sections &secs)
+{
+	for (const auto &x : secs.name) {
+		if (x.second != ".comment")
+			continue;
+		Elf_Data *d = elf_getdata(elf_getscn(elf, x.first), nullptr);
+		if (!d || !d->d_buf)
+			continue;
+		const char *p = static_cast<const char *>(d->d_buf), *end = p + d->d_size;
+		while (p < end) {
+			const void *z = std::memchr(p, 0, size_t(end - p));
+			size_t n = z ? size_t(static_cast<const char *>(z) - p) : size_t(end - p);
+			if (n)
+				std::printf("comment %.*s\n", int(n), p);
+			p += n + 1;
+		}
+	}
 }
 
 // Every symbol of every symbol table, with its section index as a number
@@ -486,6 +510,7 @@ main(int argc, char **argv)
 				      : ("data-" + std::to_string(data)).c_str(),
 	    type.c_str(), eh.e_machine == EM_PPC ? "PowerPC" : ("machine-" + std::to_string(eh.e_machine)).c_str());
 	Sections secs = describe_sections(f.elf);
+	describe_comments(f.elf, secs);
 	std::map<size_t, GElf_Sym> syms = describe_symbols(f.elf, secs);
 	describe_dwarf(argv[1]);
 	describe_eh_frame(f.elf, eh, secs, syms);
