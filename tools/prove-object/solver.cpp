@@ -42,7 +42,7 @@ cvc5_answer(const std::string &file, unsigned ms)
 
 Solver::Solver(z3::context &c, unsigned query_limit_ms, unsigned proof_limit_s, const SolverOptions &o)
 	: c(c),
-	  sv((z3::tactic(c, "simplify") & z3::tactic(c, "solve-eqs") & z3::tactic(c, "bit-blast") & z3::tactic(c, "sat")).mk_solver()),
+	  bit_blast(z3::tactic(c, "simplify") & z3::tactic(c, "solve-eqs") & z3::tactic(c, "bit-blast") & z3::tactic(c, "sat")),
 	  query_limit(query_limit_ms), proof_s(proof_limit_s), opt(o),
 	  deadline(std::chrono::steady_clock::now() + std::chrono::seconds(proof_limit_s))
 {
@@ -65,7 +65,7 @@ Solver::check(const std::vector<z3::expr> &pc, const z3::expr *extra, z3::model 
 	unsigned ms = query_ms();
 	if (!ms)
 		return z3::unknown;
-	sv.reset();
+	z3::solver sv = bit_blast.mk_solver();
 	z3::params p(c);
 	p.set("timeout", ms);
 	sv.set(p);

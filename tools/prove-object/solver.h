@@ -57,7 +57,9 @@ public:
 
 private:
 	z3::context &c;
-	z3::solver sv; // built once: every query starts from reset()
+	// The tactic is built once; each query gets a solver of its own
+	// from it, which is faster than one solver reset between queries.
+	z3::tactic bit_blast;
 	unsigned query_limit, proof_s;
 	SolverOptions opt;
 	std::chrono::steady_clock::time_point deadline;
