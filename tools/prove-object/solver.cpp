@@ -116,9 +116,15 @@ Solver::record(const z3::expr_vector &assertions, z3::check_result r, unsigned m
 	// cvc5's time is not the proof's: the deadline moves by what it took,
 	// so that a cross-checked proof stops where a plain one would.
 	auto t0 = std::chrono::steady_clock::now();
-	Answer other = cvc5_answer(file, ms);
+	cross_check(file, r, ms);
 	deadline += std::chrono::steady_clock::now() - t0;
-	if (disagree(answer_of(r), other))
-		throw Disagreement(file + ": z3 says " + (r == z3::sat ? "sat" : "unsat") + ", cvc5 says " +
+}
+
+void
+cross_check(const std::string &file, z3::check_result z3_said, unsigned ms)
+{
+	Answer other = cvc5_answer(file, ms);
+	if (disagree(answer_of(z3_said), other))
+		throw Disagreement(file + ": z3 says " + (z3_said == z3::sat ? "sat" : "unsat") + ", cvc5 says " +
 			(other == Answer::Sat ? "sat" : "unsat"));
 }

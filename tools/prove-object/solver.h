@@ -35,6 +35,9 @@ bool disagree(Answer, Answer);
 // cvc5's answer on the SMT-LIB query in FILE, within MS milliseconds;
 // Unknown when it gives up, runs out of time or cannot be run.
 Answer cvc5_answer(const std::string &file, unsigned ms);
+// Has cvc5 answer the query in FILE within MS milliseconds; Disagreement
+// when it contradicts Z3_SAID.
+void cross_check(const std::string &file, z3::check_result z3_said, unsigned ms);
 
 class Solver {
 public:
