@@ -39,7 +39,7 @@ Contract::load(const State &st, const expr &addr, unsigned width, uint32_t at, u
 {
 	expr off = (addr - s).simplify();
 	expr inside = c.bool_val(true);
-	LoadOutcome out{c.bv_val(0, 8), {}, {}, {}, {}};
+	LoadOutcome out{z3::expr(c), {}, {}, {}, nullptr};
 	std::vector<Stray> stray;
 	std::vector<expr> bytes;
 	for (unsigned j = 0; j < width; j++) {
@@ -54,14 +54,15 @@ Contract::load(const State &st, const expr &addr, unsigned width, uint32_t at, u
 	out.value = bytes[0];
 	for (unsigned j = 1; j < width; j++)
 		out.value = z3::concat(out.value, bytes[j]);
-	out.must.push_back({inside, Property::ReadsInBounds,
+	out.must.push_back({[inside] { return inside; }, Property::ReadsInBounds,
 		"the load at " + hex(at) + " may read outside the caller's bytes", stray});
-	out.must.push_back({off == st.v[NLOADS], Property::ReadsInOrder,
+	expr loads = st.v[NLOADS];
+	out.must.push_back({[off, loads] { return off == loads; }, Property::ReadsInOrder,
 		"the load at " + hex(at) + " may read another offset than the next one", {}});
 	if (width != 1)
-		out.must.push_back({c.bool_val(false), Property::ByteLoadsOnly,
+		out.must.push_back({[this] { return c.bool_val(false); }, Property::ByteLoadsOnly,
 			"the load at " + hex(at) + " reads " + std::to_string(width) + " bytes", {}});
-	out.after = {inside, off == st.v[NLOADS]};
+	out.after = [inside, off, loads] { return std::vector<expr>{inside, off == loads}; };
 	return out;
 }
 
@@ -70,7 +71,7 @@ Contract::at_instruction(const State &st, uint32_t at) const
 {
 	std::vector<Group> g;
 	for (unsigned r : FIXED_REGISTERS)
-		g.push_back({{st.v[R0 + r] == init.v[R0 + r], Property::FixedRegisters,
+		g.push_back({{[this, now = st.v[R0 + r], r] { return now == init.v[R0 + r]; }, Property::FixedRegisters,
 			"r" + std::to_string(r) + " may differ from its value on entry at " + hex(at), {}}});
 	return g;
 }
@@ -79,17 +80,18 @@ std::vector<Group>
 Contract::at_return(const State &st, uint32_t at) const
 {
 	std::vector<Group> g;
-	g.push_back({{st.v[R0 + 3] == expected(), Property::Count,
+	g.push_back({{[this, r3 = st.v[R0 + 3]] { return r3 == expected(); }, Property::Count,
 		"r3 at the return from " + hex(at) + " may differ from the contract's count", {}}});
-	g.push_back({{st.v[NLOADS] == readable_length().extract(31, 0), Property::ReadsUpToCount,
+	g.push_back({{[this, loads = st.v[NLOADS]] { return loads == readable_length().extract(31, 0); },
+		Property::ReadsUpToCount,
 		"the return from " + hex(at) + " may come before every byte up to the count was read", {}}});
 	Group saved, fields;
 	for (unsigned i = 0; i < 32; i++)
 		if (callee_saved(i))
-			saved.push_back({st.v[R0 + i] == init.v[R0 + i], Property::AbiPreserved,
+			saved.push_back({[this, now = st.v[R0 + i], i] { return now == init.v[R0 + i]; }, Property::AbiPreserved,
 				"r" + std::to_string(i) + " may differ at the return from " + hex(at), {}});
 	for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
-		fields.push_back({st.v[CR0 + f] == init.v[CR0 + f], Property::AbiPreserved,
+		fields.push_back({[this, now = st.v[CR0 + f], f] { return now == init.v[CR0 + f]; }, Property::AbiPreserved,
 			"cr" + std::to_string(f) + " may differ at the return from " + hex(at), {}});
 	g.push_back(saved);
 	g.push_back(fields);

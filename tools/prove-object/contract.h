@@ -12,6 +12,7 @@
 
 #include "prove.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +28,10 @@ struct Stray {
 };
 
 // Something that must hold on every input of a path, and what fails if not.
+// The condition is built only when it is checked: a walk that assumes its
+// obligations builds none of them.
 struct Obligation {
-	z3::expr holds;
+	std::function<z3::expr()> holds;
 	Property prop;
 	std::string why;
 	std::vector<Stray> stray; // the addresses a guard page should see
@@ -43,7 +46,8 @@ struct LoadOutcome {
 	std::vector<std::pair<z3::expr, z3::expr>> bytes; // offset, value of each byte
 	std::vector<z3::expr> known; // what is known of the bytes, before the checks
 	std::vector<Obligation> must;
-	std::vector<z3::expr> after; // assumed once checked: the path goes on only where they hold
+	// Assumed once checked: the path goes on only where they hold.
+	std::function<std::vector<z3::expr>()> after;
 };
 
 struct Contract {

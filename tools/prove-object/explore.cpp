@@ -12,7 +12,7 @@ using z3::expr;
 bool
 Check::discharge(const Path &p, const Obligation &o)
 {
-	expr e = o.holds.simplify();
+	expr e = o.holds().simplify();
 	if (e.is_true())
 		return true;
 	expr neg = !e;
@@ -39,7 +39,7 @@ void
 Check::loop_checked(const LoopRun &l)
 {
 	for (const Path &b : l.again)
-		discharge(b, {l.invariant(b.st, l.k + 1), Property::Terminates,
+		discharge(b, {[&] { return l.invariant(b.st, l.k + 1); }, Property::Terminates,
 			"the invariant of the loop at " + hex(l.head) + " does not hold", {}});
 	// Something moves the same way, without wrapping, on every iteration.
 	bool ranked = l.again.empty();
@@ -101,7 +101,7 @@ Explorer::load(State &st, const expr &addr, unsigned width)
 	}
 	for (const Obligation &o : out.must)
 		cur_sink->discharge(p, o);
-	for (const expr &e : out.after)
+	for (const expr &e : out.after())
 		p.pc.push_back(e);
 	st.v[NLOADS] = (st.v[NLOADS] + int(width)).simplify();
 	return out.value;
@@ -152,7 +152,7 @@ Explorer::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::
 				break;
 			}
 			if (!g.inside(p.addr)) {
-				sink.discharge(p, {k.c.bool_val(false), Property::OwnCode,
+				sink.discharge(p, {[this] { return k.c.bool_val(false); }, Property::OwnCode,
 					"control may reach " + hex(p.addr) + ", outside the routine", {}});
 				break;
 			}
@@ -199,7 +199,7 @@ Explorer::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::
 					sink.returned(q);
 					continue;
 				}
-				sink.discharge(q, {t == home, target_register(in) < NVARS ? Property::ReturnsToCaller : Property::ResolvedBranches,
+				sink.discharge(q, {[t, home] { return t == home; }, target_register(in) < NVARS ? Property::ReturnsToCaller : Property::ResolvedBranches,
 					"the branch at " + hex(in.addr) + " may go elsewhere than the caller's LR", {}});
 			}
 			if (succ.empty())
