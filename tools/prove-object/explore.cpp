@@ -12,7 +12,10 @@ using z3::expr;
 bool
 Check::discharge(const Path &p, const Obligation &o)
 {
-	expr e = o.holds().simplify();
+	// The condition lives to the end, as the solver's nodes are numbered
+	// by what is alive: z3's choices follow, and the time they take.
+	expr held = o.holds();
+	expr e = held.simplify();
 	if (e.is_true())
 		return true;
 	expr neg = !e;
