@@ -1,5 +1,5 @@
 /* SPDX-License-Identifier: MIT */
-// The contract of pelkns_strnlen, the one part of the prover that knows
+// The contract of pelkns_strnlen, the only place in the prover that knows
 // which routine it proves.  The inputs are s, maxlen, the offset Z of the
 // first zero byte (bytes before it non-zero, the byte at Z zero, nothing
 // known past it) and the caller's registers.  The caller vouches for
