@@ -24,11 +24,12 @@ part_name(unsigned v)
 expr
 FreshBytes::operator()(const expr &addr) const
 {
-	auto it = named->find(addr.id());
+	std::string term = addr.to_string();
+	auto it = named->find(term);
 	if (it != named->end())
-		return it->second.second;
+		return it->second;
 	expr b = addr.ctx().bv_const(("byte" + std::to_string(named->size())).c_str(), 8);
-	named->emplace(addr.id(), std::make_pair(addr, b));
+	named->emplace(term, b);
 	return b;
 }
 

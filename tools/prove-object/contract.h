@@ -44,11 +44,11 @@ std::string part_name(unsigned v);
 // The proof's memory, the base of every State it makes: each byte a fresh
 // constant, one for each address term, the same for the same term.  Two
 // terms of one address get two bytes, more than the machine can do, never
-// less; the contract's facts are added on each byte a load reads.  The
-// terms are kept, so that their ids stay their own.
+// less; the contract's facts are added on each byte a load reads.  A term
+// is known by its text, not kept: z3 numbers its nodes by what is alive, and
+// the solver's time follows.
 struct FreshBytes {
-	std::shared_ptr<std::map<unsigned, std::pair<z3::expr, z3::expr>>> named =
-		std::make_shared<std::map<unsigned, std::pair<z3::expr, z3::expr>>>();
+	std::shared_ptr<std::map<std::string, z3::expr>> named = std::make_shared<std::map<std::string, z3::expr>>();
 	z3::expr operator()(const z3::expr &addr) const;
 };
 
