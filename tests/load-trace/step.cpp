@@ -73,7 +73,7 @@ Effect Stepper::step(const Logged &s)
 		return e;
 	z3::expr_vector values(c_);
 	for (unsigned i : w.reads)
-		values.push_back(part_of(c_, s, i));
+		values.push_back(value_of(c_, s, i));
 	// The conditions exclude each other and cover every state.
 	for (const Next &n : w.next)
 		if (at(w, n.cond, values).is_true())

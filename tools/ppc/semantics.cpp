@@ -84,7 +84,7 @@ fresh_state(z3::context &c, const std::string &prefix, std::function<expr(const 
 }
 
 expr
-part_of(z3::context &c, const Regs &r, unsigned v)
+value_of(z3::context &c, const Regs &r, unsigned v)
 {
 	if (v < 32)
 		return c.bv_val(r.gpr[v], 32);
@@ -98,7 +98,7 @@ from_regs(z3::context &c, const Regs &r, std::function<expr(const expr &)> base)
 {
 	State st;
 	for (unsigned i = 0; i < NVARS; i++)
-		st.v.push_back(part_of(c, r, i));
+		st.v.push_back(value_of(c, r, i));
 	st.mem.base = std::move(base);
 	return st;
 }

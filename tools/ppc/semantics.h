@@ -68,14 +68,14 @@ struct State {
 	void set_cr(const z3::expr &cr32);
 };
 
-// A state whose every register is a fresh constant named PREFIX + part, over
+// A state whose every register is a fresh constant named PREFIX + its name, over
 // the memory BASE.
 State fresh_state(z3::context &c, const std::string &prefix, std::function<z3::expr(const z3::expr &)> base);
 // The registers of R as numerals, over the memory BASE; and back, for a
 // state whose registers are all numerals (else std::runtime_error).
 State from_regs(z3::context &c, const Regs &r, std::function<z3::expr(const z3::expr &)> base);
-// One part of R, State::v's index V, as a numeral.
-z3::expr part_of(z3::context &c, const Regs &r, unsigned v);
+// R's register at State::v's index V, as a numeral.
+z3::expr value_of(z3::context &c, const Regs &r, unsigned v);
 Regs to_regs(const State &);
 
 // One access to memory: a big-endian load or store of WIDTH bytes (1, 2 or

@@ -16,7 +16,7 @@ hex(uint32_t x)
 }
 
 std::string
-part_name(unsigned v)
+slot_name(unsigned v)
 {
 	return v == LOADS ? "loads" : var_name(v);
 }

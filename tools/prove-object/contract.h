@@ -28,9 +28,9 @@ constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
 std::string hex(uint32_t);
 
 // What the proof follows along a path: the machine's state, and the count
-// of the bytes loaded so far, which is the proof's own and no part of the
-// machine.  Part LOADS is the count, a part below NVARS the machine's.
-constexpr unsigned LOADS = NVARS, NPARTS = NVARS + 1;
+// of the bytes loaded so far, which is the proof's own, not the
+// machine.  Slot LOADS is the count, a slot below NVARS the machine's.
+constexpr unsigned LOADS = NVARS, NSLOTS = NVARS + 1;
 struct PathState {
 	State m;
 	z3::expr loads;
@@ -39,7 +39,7 @@ struct PathState {
 	z3::expr &r(unsigned i) { return m.r(i); }
 	const z3::expr &r(unsigned i) const { return m.r(i); }
 };
-std::string part_name(unsigned v);
+std::string slot_name(unsigned v);
 
 // The proof's memory, the base of every State it makes: each byte a fresh
 // constant, one for each address term, the same for the same term.  Two

@@ -61,7 +61,7 @@ Check::loop_checked(const LoopRun &l)
 			}
 			if (all) {
 				ranked = true;
-				l.said += " ranked by " + part_name(v) + (up ? " rising" : " falling");
+				l.said += " ranked by " + slot_name(v) + (up ? " rising" : " falling");
 				break;
 			}
 		}

@@ -51,7 +51,7 @@ steps_of(Explorer &x, const PathState &head, std::vector<Path> &backs)
 {
 	z3::context &c = x.k.c;
 	std::map<unsigned, int64_t> stride;
-	for (unsigned v = 0; v < NPARTS; v++) {
+	for (unsigned v = 0; v < NSLOTS; v++) {
 		bool wide = head.at(v).get_sort().bv_size() == 32;
 		bool ok = true;
 		int64_t step = 0;
@@ -117,15 +117,15 @@ summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 	for (auto [v, step] : stride) {
 		expr start = on_entry.at(v);
 		template_of[v] = candidates.size();
-		candidates.push_back({part_name(v) + " = entry + " + std::to_string(step) + "k",
+		candidates.push_back({slot_name(v) + " = entry + " + std::to_string(step) + "k",
 			[v, start, step, &c](const PathState &S, const expr &kk) {
 				if (step == 0)
 					return S.at(v) == start;
 				return S.at(v) == start + c.bv_val(uint64_t(step) & 0xffffffff, 32) * kk;
 			}});
 		if (step != 0 && v != LOADS) {
-			terms.push_back({part_name(v), [v](const PathState &S) { return S.at(v); }});
-			terms.push_back({part_name(v) + "@entry", [start](const PathState &) { return start; }});
+			terms.push_back({slot_name(v), [v](const PathState &S) { return S.at(v); }});
+			terms.push_back({slot_name(v) + "@entry", [start](const PathState &) { return start; }});
 		}
 	}
 	terms.push_back({"loads", [](const PathState &S) { return S.loads; }});
@@ -191,7 +191,7 @@ summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 	// Puts the state T in place of the head's fresh constants.
 	auto substitute_head = [&](const PathState &T) {
 		z3::expr_vector from(c), to(c);
-		for (unsigned v = 0; v < NPARTS; v++) {
+		for (unsigned v = 0; v < NSLOTS; v++) {
 			from.push_back(head.st.at(v));
 			to.push_back(T.at(v));
 		}
@@ -209,7 +209,7 @@ summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 					pc.push_back(sub(e));
 				pc.push_back(standing(T, iterations));
 				PathState post = b.st;
-				for (unsigned v = 0; v < NPARTS; v++)
+				for (unsigned v = 0; v < NSLOTS; v++)
 					post.at(v) = sub(post.at(v));
 				z3::model m(c);
 				expr bad = !standing(post, iterations + 1);
