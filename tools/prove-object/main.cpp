@@ -26,7 +26,7 @@ usage()
 {
 	std::cerr << "usage: prove-object --trusted FORMS OBJECT     prove the routine\n"
 		     "       prove-object --loops OBJECT              its loops and the byte loads in each\n"
-		     "       prove-object --samples N SEED            random states for the target runner\n"
+		     "       prove-object --samples N SEED [CPU]      random states for the target runner (under qemu-ppc -cpu CPU)\n"
 		     "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
 		     "       prove-object --compare-ra0-as-r0 RESULTS FORMS   the same, rA = 0 read as r0 on purpose\n"
 		     "       prove-object --compare-bad-stores RESULTS FORMS  the same, stwu and sth wrong on purpose\n"
@@ -99,8 +99,8 @@ main(int argc, char **argv)
 			std::cout << describe_loops(l.g);
 			return 0;
 		}
-		if (mode == "--samples" && argc == 4) {
-			print_samples(unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])), std::cout);
+		if (mode == "--samples" && (argc == 4 || argc == 5)) {
+			print_samples(unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])), argc == 5 ? argv[4] : "", std::cout);
 			return 0;
 		}
 		if (mode == "--compare" && argc == 4)
