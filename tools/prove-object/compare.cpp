@@ -224,9 +224,10 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 				first.emplace(name, "qemu-ppc's default CPU runs it too (" + l.nia + "), in: " + line);
 			continue;
 		}
+		auto under = [](const std::string &x) { return x.empty() ? std::string("the default CPU") : "-cpu " + x; };
 		if (d.empty() && cpu != (form->cpu ? form->cpu : ""))
-			d = "compared under the CPU " + (cpu.empty() ? std::string("default") : cpu) + ", not " +
-				(form->cpu ? form->cpu : "the default");
+			d = cpu == "default" ? std::string("a state the default CPU must refuse, of a form it has")
+					     : "run under " + under(cpu) + ", not " + under(form->cpu ? form->cpu : "");
 		// The runner names what it would not run: not a difference, not a state.
 		if (d.empty() && l.nia.rfind("skip-", 0) == 0)
 			continue;
