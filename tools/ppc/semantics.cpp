@@ -620,12 +620,15 @@ gen_any(const Form &f, std::mt19937 &g, uint32_t[36])
 // --- forms that compilers pick under some -mcpu: isel, addze, cntlzw,
 // the shifts by a register, mulli, mfcr, lmw and stmw ---
 
+// BADLY, in each of them, is the flawed table's (forms_with_bad_results).
+
 // isel: rT = rA (or 0) when CR bit BC is set, else rB.
 unsigned opBC(uint32_t w) { return w >> 6 & 31; }
+template <bool Badly = false>
 std::vector<Next>
 run_isel(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	expr pick = cr_bit(st, opBC(w)) == c.bv_val(1, 1);
+	expr pick = cr_bit(st, opBC(w)) == c.bv_val(Badly ? 0 : 1, 1);
 	record(st, opRT(w), z3::ite(pick, ra_or_zero(c, st, w), st.r(opRB(w))), false);
 	return fall(c, pc);
 }
@@ -633,11 +636,13 @@ bool bc_set(uint32_t w, const uint32_t r[36]) { return r[32] >> (31 - opBC(w)) &
 bool bc_clear(uint32_t w, const uint32_t r[36]) { return !bc_set(w, r); }
 
 // addze: rT = rA + CA, and CA its carry out.
+template <bool Badly = false>
 std::vector<Next>
 run_addze(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = st.r(opRA(w)), ca = bit(st.v[XER], 29);
-	set_ca(st, carry(a, num(c, 0), ca));
+	if (!Badly)
+		set_ca(st, carry(a, num(c, 0), ca));
 	record(st, opRT(w), a + z3::zext(ca, 31), opRc(w));
 	return fall(c, pc);
 }
@@ -656,10 +661,11 @@ gen_addze(const Form &f, std::mt19937 &g, uint32_t regs[36])
 }
 
 // cntlzw: rA = the number of leading zero bits of rS, 32 for 0.
+template <bool Badly = false>
 std::vector<Next>
 run_cntlzw(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	expr s = st.r(opRT(w)), n = num(c, 32);
+	expr s = st.r(opRT(w)), n = num(c, Badly ? 31 : 32);
 	for (unsigned i = 0; i < 32; i++) // the highest set bit decides: the outermost ite
 		n = z3::ite(bit(s, i) == c.bv_val(1, 1), num(c, 31 - i), n);
 	record(st, opRA(w), n, opRc(w));
@@ -682,11 +688,11 @@ gen_cntlzw(const Form &f, std::mt19937 &g, uint32_t regs[36])
 
 // srw and slw: rS shifted by the low six bits of rB, so that 32 to 63
 // give 0; z3's shifts give 0 for an amount of 32 or more as well.
-template <bool Right>
+template <bool Right, bool Badly = false>
 std::vector<Next>
 run_shift(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	expr s = st.r(opRT(w)), n = st.r(opRB(w)) & num(c, 63);
+	expr s = st.r(opRT(w)), n = st.r(opRB(w)) & num(c, Badly ? 31 : 63);
 	record(st, opRA(w), Right ? z3::lshr(s, n) : z3::shl(s, n), opRc(w));
 	return fall(c, pc);
 }
@@ -704,10 +710,11 @@ gen_shift(const Form &f, std::mt19937 &g, uint32_t regs[36])
 }
 
 // mulli: the low word of rA times SI.
+template <bool Badly = false>
 std::vector<Next>
 run_mulli(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	record(st, opRT(w), st.r(opRA(w)) * num(c, opSI(w)), false);
+	record(st, opRT(w), st.r(opRA(w)) * num(c, Badly ? opUI(w) : opSI(w)), false);
 	return fall(c, pc);
 }
 bool product_overflows(uint32_t w, const uint32_t r[36])
@@ -718,22 +725,23 @@ bool product_overflows(uint32_t w, const uint32_t r[36])
 bool product_fits(uint32_t w, const uint32_t r[36]) { return !product_overflows(w, r); }
 bool ra_negative(uint32_t w, const uint32_t r[36]) { return r[opRA(w)] >> 31; }
 
+template <bool Badly = false>
 std::vector<Next>
 run_mfcr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	st.r(opRT(w)) = st.cr().simplify();
+	st.r(opRT(w)) = (Badly ? st.cr() & num(c, 0x0fffffff) : st.cr()).simplify();
 	return fall(c, pc);
 }
 bool fxm_all(uint32_t w, const uint32_t[36]) { return (w >> 12 & 0xff) == 0xff; }
 
 // lmw and stmw: rT (rS) up to r31, a word each, from EA on.  An lmw whose
 // rA is among the registers it loads is no valid word.
-template <bool Store>
+template <bool Store, bool Badly = false>
 std::vector<Next>
 run_multiple(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
 	expr addr = ea(c, w, st, false, false);
-	for (unsigned r = opRT(w); r < 32; r++) {
+	for (unsigned r = opRT(w); r < (Badly ? 31 : 32); r++) {
 		expr at = (addr + int(4 * (r - opRT(w)))).simplify();
 		if (Store)
 			store(st, at, 4, st.r(r), acc);
@@ -776,7 +784,7 @@ gen_multiple(const Form &f, std::mt19937 &g, uint32_t regs[36])
 	return f.encode({{RT, rt}, {F::RA, ra}, {F::D, d}});
 }
 
-enum class Flaw { None, Ra0AsR0, BadStores };
+enum class Flaw { None, Ra0AsR0, BadStores, BadResults };
 
 template <Flaw Is>
 std::vector<Form>
@@ -784,7 +792,7 @@ make_forms()
 {
 	using K = Kind;
 	using F = Field;
-	constexpr bool R0 = Is == Flaw::Ra0AsR0, BS = Is == Flaw::BadStores;
+	constexpr bool R0 = Is == Flaw::Ra0AsR0, BS = Is == Flaw::BadStores, BR = Is == Flaw::BadResults;
 	const std::vector<Field> DF = {F::RT, F::RA, F::D}, XF = {F::RT, F::RA, F::RB};
 	const std::vector<Field> SDF = {F::RS, F::RA, F::D}, SXF = {F::RS, F::RA, F::RB};
 	// Loads and stores: width, indexed, update.
@@ -885,22 +893,22 @@ make_forms()
 			bo_ok, K::Call, run_bc, gen_bc, {F::BO, F::BI, F::BD, F::CTR}}),
 		// Forms some -mcpu values bring.  lmw and stmw move a word a
 		// register: one access each.
-		also({"isel", {"isel"}, 0xfc00003f, 0x7c00001e, always, K::Plain, run_isel, gen_any, {F::RT, F::RA, F::RB, F::BC}},
+		also({"isel", {"isel"}, 0xfc00003f, 0x7c00001e, always, K::Plain, run_isel<BR>, gen_any, {F::RT, F::RA, F::RB, F::BC}},
 			{{"CR bit BC set", bc_set}, {"CR bit BC clear", bc_clear}}, "e500mc"),
-		also({"addze", {"addze"}, X, 0x7c000194, rb_zero, K::Plain, run_addze, gen_addze, {F::RT, F::RA, F::Rc}},
+		also({"addze", {"addze"}, X, 0x7c000194, rb_zero, K::Plain, run_addze<BR>, gen_addze, {F::RT, F::RA, F::Rc}},
 			{{"CA = 0", ca_clear}, {"CA = 1", ca_set}, {"a carry out", ca_out}}),
-		also({"cntlzw", {"cntlzw"}, X, 0x7c000034, rb_zero, K::Plain, run_cntlzw, gen_cntlzw, {F::RS, F::RA, F::Rc}},
+		also({"cntlzw", {"cntlzw"}, X, 0x7c000034, rb_zero, K::Plain, run_cntlzw<BR>, gen_cntlzw, {F::RS, F::RA, F::Rc}},
 			{{"rS = 0", rs_zero}, {"the top bit of rS set", rs_top}}),
-		also({"srw", {"srw"}, X, 0x7c000430, always, K::Plain, run_shift<true>, gen_shift, {F::RS, F::RA, F::RB, F::Rc}},
+		also({"srw", {"srw"}, X, 0x7c000430, always, K::Plain, run_shift<true, BR>, gen_shift, {F::RS, F::RA, F::RB, F::Rc}},
 			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32}, {"rB above bit 26 set", rb_high}}),
-		also({"slw", {"slw"}, X, 0x7c000030, always, K::Plain, run_shift<false>, gen_shift, {F::RS, F::RA, F::RB, F::Rc}},
+		also({"slw", {"slw"}, X, 0x7c000030, always, K::Plain, run_shift<false, BR>, gen_shift, {F::RS, F::RA, F::RB, F::Rc}},
 			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32}, {"rB above bit 26 set", rb_high}}),
-		also({"mulli", {"mulli"}, P, 0x1c000000, always, K::Plain, run_mulli, gen_any, {F::RT, F::RA, F::SI}},
+		also({"mulli", {"mulli"}, P, 0x1c000000, always, K::Plain, run_mulli<BR>, gen_any, {F::RT, F::RA, F::SI}},
 			{{"the product overflows", product_overflows}, {"the product fits", product_fits}, {"rA negative", ra_negative}}),
-		{"mfcr", {"mfcr"}, 0xfc1fffff, 0x7c000026, always, K::Plain, run_mfcr, gen_any, {F::RT}},
-		also(mem({"lmw", {"lmw"}, P, 0xb8000000, lmw_ok, K::Load, run_multiple<false>, gen_multiple, DF}, 4, false, false),
+		{"mfcr", {"mfcr"}, 0xfc1fffff, 0x7c000026, always, K::Plain, run_mfcr<BR>, gen_any, {F::RT}},
+		also(mem({"lmw", {"lmw"}, P, 0xb8000000, lmw_ok, K::Load, run_multiple<false, BR>, gen_multiple, DF}, 4, false, false),
 			{{"rD = 31", rt_31}}),
-		also(mem({"stmw", {"stmw"}, P, 0xbc000000, always, K::Store, run_multiple<true>, gen_multiple, SDF}, 4, false, false),
+		also(mem({"stmw", {"stmw"}, P, 0xbc000000, always, K::Store, run_multiple<true, BR>, gen_multiple, SDF}, 4, false, false),
 			{{"rS = 31", rt_31}}),
 		// Known only to be refused: calls to a register, and the store of a
 		// cache block.
@@ -931,6 +939,13 @@ const std::vector<Form> &
 forms_with_bad_stores()
 {
 	static const std::vector<Form> all = make_forms<Flaw::BadStores>();
+	return all;
+}
+
+const std::vector<Form> &
+forms_with_bad_results()
+{
+	static const std::vector<Form> all = make_forms<Flaw::BadResults>();
 	return all;
 }
 
