@@ -8,7 +8,6 @@
 #define PPC_REGS_H
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,19 +26,32 @@ struct Regs {
 	}
 };
 
+// Every number of the line is exactly 8 hex digits.  Written and read by
+// hand: the runner does it twice a line under qemu.
+inline void append_hex8(std::string &out, uint32_t x)
+{
+	static const char digit[] = "0123456789abcdef";
+	for (int i = 28; i >= 0; i -= 4)
+		out += digit[x >> i & 15];
+}
 inline std::string hex8(uint32_t x)
 {
-	char b[12];
-	std::snprintf(b, sizeof b, "%08x", unsigned(x));
-	return b;
+	std::string s;
+	append_hex8(s, x);
+	return s;
 }
-
-// Exactly 8 hex digits, as every number of the line is written.
 inline bool parse_hex8(const std::string &s, uint32_t &x)
 {
-	if (s.size() != 8 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+	if (s.size() != 8)
 		return false;
-	x = uint32_t(std::stoul(s, nullptr, 16));
+	x = 0;
+	for (char c : s) {
+		unsigned d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+			: c >= 'A' && c <= 'F' ? c - 'A' + 10 : 16;
+		if (d > 15)
+			return false;
+		x = x << 4 | d;
+	}
 	return true;
 }
 
@@ -67,12 +79,20 @@ struct RunnerLine {
 
 	static void append(std::string &line, const Regs &r)
 	{
-		for (unsigned i = 0; i < Regs::NFIELDS; i++)
-			line += " " + hex8(r.at(i));
+		for (unsigned i = 0; i < Regs::NFIELDS; i++) {
+			line += ' ';
+			append_hex8(line, r.at(i));
+		}
 	}
 	std::string input() const
 	{
-		std::string line = form + " " + hex8(insn) + " " + hex8(pc);
+		std::string line;
+		line.reserve(16 * OUTPUT_FIELDS);
+		line += form;
+		line += ' ';
+		append_hex8(line, insn);
+		line += ' ';
+		append_hex8(line, pc);
 		append(line, before);
 		return line;
 	}

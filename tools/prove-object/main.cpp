@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,7 +25,10 @@ namespace {
 int
 usage()
 {
-	std::cerr << "usage: prove-object --trusted FORMS OBJECT     prove the routine\n"
+	std::cerr << "usage: prove-object [--smt-dump DIR] [--cross-check] --trusted FORMS OBJECT\n"
+		     "                                                prove the routine; --smt-dump writes each\n"
+		     "                                                solver query to DIR, --cross-check has cvc5\n"
+		     "                                                answer each again (exit 2 if it disagrees)\n"
 		     "       prove-object --loops OBJECT              its loops and the byte loads in each\n"
 		     "       prove-object --samples N SEED [CPU]      random states for the target runner (under qemu-ppc -cpu CPU)\n"
 		     "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
@@ -37,7 +41,7 @@ usage()
 }
 
 int
-run_proof(const std::string &trusted_path, const std::string &path)
+run_proof(const std::string &trusted_path, const std::string &path, const SolverOptions &options)
 {
 	// A list that cannot be read is an error, not a list that trusts
 	// nothing: that would turn a broken build into a failing proof.
@@ -57,7 +61,7 @@ run_proof(const std::string &trusted_path, const std::string &path)
 		std::cout << "note: no form is trusted (" << trusted_path << " is empty)\n";
 	auto t0 = std::chrono::steady_clock::now();
 	Loaded l = load_routine(path);
-	Proof p = prove(l.r, l.code, l.g, trusted);
+	Proof p = prove(l.r, l.code, l.g, trusted, options);
 	double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 	for (const std::string &inv : p.invariants)
 		std::cout << "invariant: " << inv << '\n';
@@ -92,10 +96,48 @@ run_proof(const std::string &trusted_path, const std::string &path)
 int
 main(int argc, char **argv)
 {
-	std::string mode = argc > 1 ? argv[1] : "";
 	try {
-		if (mode == "--trusted" && argc == 4)
-			return run_proof(argv[2], argv[3]);
+		// The proof's options come first; the rest is one of the modes.
+		SolverOptions options;
+		std::string scratch; // the dump a cross-check needs when none was asked for
+		for (; argc > 1; argc--, argv++) {
+			std::string o = argv[1];
+			if (o == "--smt-dump" && argc > 2) {
+				options.dump_dir = argv[2];
+				argc--, argv++;
+			} else if (o == "--cross-check")
+				options.cross_check = true;
+			else
+				break;
+		}
+		std::string mode = argc > 1 ? argv[1] : "";
+		bool proving = mode == "--trusted" && argc == 4;
+		if (!proving && (options.cross_check || !options.dump_dir.empty()))
+			return usage();
+		if (proving && !options.dump_dir.empty()) {
+			struct stat d;
+			if (stat(options.dump_dir.c_str(), &d) != 0 || !S_ISDIR(d.st_mode))
+				throw std::runtime_error(options.dump_dir + ": not a directory to dump the queries in");
+		}
+		if (proving && options.cross_check && options.dump_dir.empty()) {
+			char tmpl[] = "/tmp/prove-object.XXXXXX";
+			if (!mkdtemp(tmpl))
+				throw std::runtime_error("cannot make a directory for the cross-checked queries");
+			options.dump_dir = scratch = tmpl;
+		}
+		if (proving) {
+			int rc = 2;
+			try {
+				rc = run_proof(argv[2], argv[3], options);
+			} catch (...) {
+				if (!scratch.empty())
+					std::system(("rm -rf '" + scratch + "'").c_str());
+				throw;
+			}
+			if (!scratch.empty())
+				std::system(("rm -rf '" + scratch + "'").c_str());
+			return rc;
+		}
 		if (mode == "--loops" && argc == 3) {
 			Loaded l = load_routine(argv[2]);
 			std::cout << describe_loops(l.g);

@@ -1,11 +1,13 @@
 /* SPDX-License-Identifier: MIT */
 // The proof: every path of the routine, loops summarised by invariants that
 // z3 checks by induction, against the contract of the bounded string length.
+// prove.cpp puts the parts together; each has its own file, named for it.
 #ifndef PROVE_OBJECT_PROVE_H
 #define PROVE_OBJECT_PROVE_H
 
 #include "cfg.h"
 #include "elf.h"
+#include "solver.h"
 
 #include <set>
 #include <string>
@@ -43,6 +45,9 @@ struct Proof {
 	std::vector<std::string> invariants; // one line per loop summary
 };
 
-Proof prove(const Routine &, const std::vector<Insn> &, const Cfg &, const std::set<std::string> &trusted);
+// Throws Disagreement when the cross-check of SolverOptions finds z3 and
+// cvc5 of two minds on a query.
+Proof prove(const Routine &, const std::vector<Insn> &, const Cfg &, const std::set<std::string> &trusted,
+	const SolverOptions & = {});
 
 #endif

@@ -1,0 +1,116 @@
+/* SPDX-License-Identifier: MIT */
+// The contract of pelkns_strnlen, the only place in the prover that knows
+// which routine it proves.  The inputs are s, maxlen, the offset Z of the
+// first zero byte (bytes before it non-zero, the byte at Z zero, nothing
+// known past it) and the caller's registers.  The caller vouches for
+// offsets i with i < maxlen and i <= Z; that is the readable range whether
+// or not a zero lies before the bound.  What each load and each return
+// must satisfy is given here as lists of obligations, which the explorer
+// discharges in order.
+#ifndef PROVE_OBJECT_CONTRACT_H
+#define PROVE_OBJECT_CONTRACT_H
+
+#include "prove.h"
+
+#include "abi.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the ABI has no routine change at any instruction, since a signal
+// handler runs on r1 and the thread's code reads r2 and r13 at any time.
+constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
+
+std::string hex(uint32_t);
+
+// What the proof follows along a path: the machine's state, and the count
+// of the bytes loaded so far, which is the proof's own and no part of the
+// machine.  Part LOADS is the count, a part below NVARS the machine's.
+constexpr unsigned LOADS = NVARS, NPARTS = NVARS + 1;
+struct PathState {
+	State m;
+	z3::expr loads;
+	z3::expr &at(unsigned i) { return i == LOADS ? loads : m.v[i]; }
+	const z3::expr &at(unsigned i) const { return i == LOADS ? loads : m.v[i]; }
+	z3::expr &r(unsigned i) { return m.r(i); }
+	const z3::expr &r(unsigned i) const { return m.r(i); }
+};
+std::string part_name(unsigned v);
+
+// The proof's memory, the base of every State it makes: each byte a fresh
+// constant, one for each address term, the same for the same term.  Two
+// terms of one address get two bytes, more than the machine can do, never
+// less; the contract's facts are added on each byte a load reads.  A term
+// is known by its text, not kept: z3 numbers its nodes by what is alive, and
+// the solver's time follows.
+struct FreshBytes {
+	std::shared_ptr<std::map<std::string, z3::expr>> named = std::make_shared<std::map<std::string, z3::expr>>();
+	z3::expr operator()(const z3::expr &addr) const;
+};
+
+struct Stray {
+	z3::expr ok, addr; // the byte at ADDR is one the caller vouched for when OK holds
+};
+
+// Something that must hold on every input of a path, and what fails if not.
+// The condition is built only when it is checked: a walk that assumes its
+// obligations builds none of them.
+struct Obligation {
+	std::function<z3::expr()> holds;
+	Property prop;
+	std::string why;
+	std::vector<Stray> stray; // the addresses a guard page should see
+};
+// Obligations checked in order until the first that fails: each property
+// is reported once, so the rest of a group would only cost queries.
+using Group = std::vector<Obligation>;
+
+// What is known of the bytes one load read, and what the load must satisfy.
+struct LoadOutcome {
+	std::vector<std::pair<z3::expr, z3::expr>> bytes; // offset, value of each byte
+	std::vector<z3::expr> known; // what is known of the bytes, before the checks
+	std::vector<Obligation> must;
+	// Assumed once checked: the path goes on only where they hold.
+	std::function<std::vector<z3::expr>()> after;
+};
+
+struct Contract {
+	explicit Contract(z3::context &);
+
+	z3::context &c;
+	FreshBytes memory;
+	PathState init; // the caller's registers on entry, nothing loaded
+	z3::expr s, maxlen, Z;
+	// Where the linker puts the code section: any multiple of its
+	// alignment.  Addresses in the code (Insn::addr, branch targets) are
+	// offsets into the section; a register holds an address, BASE + offset.
+	z3::expr base;
+
+	z3::expr num(uint32_t x) const { return c.bv_val(x, 32); }
+	z3::expr readable(const z3::expr &i) const { return z3::ult(i, maxlen) && z3::ule(i, Z); }
+	z3::expr expected() const { return z3::ite(z3::ult(Z, maxlen), Z, maxlen); }
+	// How many bytes the caller vouches for, in 64 bits: maxlen may be 2^32 - 1.
+	z3::expr readable_length() const
+	{
+		return z3::ite(z3::ult(Z, maxlen), z3::zext(Z, 32) + 1, z3::zext(maxlen, 32));
+	}
+
+	// What the entry state may be, for a section aligned to ALIGN and
+	// holding the routine at [ENTRY, END).
+	std::vector<z3::expr> entry_facts(uint32_t align, uint32_t entry, uint32_t end) const;
+	// A load the instruction at AT made from ST: each byte at offset
+	// i = addr - s is zero at Z, non-zero before it; the load must stay in
+	// the readable range and take the next offset.
+	LoadOutcome loaded(const PathState &st, const Access &load, uint32_t at) const;
+	// What every instruction must keep: the fixed registers.
+	std::vector<Group> at_instruction(const PathState &st, uint32_t at) const;
+	// What a return must satisfy: the count, every byte up to it read,
+	// the callee-saved registers and CR fields as on entry.
+	std::vector<Group> at_return(const PathState &st, uint32_t at) const;
+};
+
+#endif

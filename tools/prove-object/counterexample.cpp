@@ -1,0 +1,296 @@
+/* SPDX-License-Identifier: MIT */
+// Building a counterexample, replaying it on numerals and judging the run;
+// see counterexample.h.
+#include "counterexample.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+
+using z3::expr;
+
+namespace {
+
+// A counterexample is replayed only while it fits in a few MiB.
+constexpr uint64_t REPLAY_LIMIT = 4u << 20;
+// The instructions run, on numerals, to check the counterexamples of one
+// property: some seconds.
+constexpr uint64_t RUN_LIMIT = 100000;
+// The runs of one candidate: from the solver's state, and from others.
+constexpr unsigned VARIANTS = 4;
+
+// One run of the routine on one input, laid out as tests/replay lays it
+// out: the caller's bytes, the rest of their pages 0x55, and a guard page
+// on either side; further off, nothing is known.  The semantics are the
+// proof's own, on numerals.
+class Replay {
+public:
+	enum End { Returned, Faulted, Left, Hung, Stopped, Unknown };
+	End end = Hung;
+	State at;                                         // where it returned
+	uint64_t steps = 0;
+	std::vector<std::pair<uint32_t, unsigned>> loads; // offset from s, width
+
+	bool moved_fixed = false; // r1, r2 or r13 left its entry value at some instruction
+
+	// The code section lies at BASE, as the solver chose it.
+	Replay(z3::context &c, uint32_t base, uint32_t s, const std::vector<uint8_t> &bytes)
+		: c(c), base(base), s(s), first(s & ~0xfffu), bytes(bytes)
+	{
+		mapped = bytes.empty() ? 0 : (((s & 0xfff) + uint32_t(bytes.size()) - 1) | 0xfff) + 1;
+	}
+
+	// The bytes as laid out, wherever a load reaches; whether it may is
+	// judged after the step, from its accesses.
+	expr byte(const expr &addr) const
+	{
+		uint32_t o = uint32_t(addr.simplify().get_numeral_uint64()) - s;
+		return c.bv_val(o < bytes.size() ? bytes[o] : 0x55, 8);
+	}
+	void accessed(const Access &x)
+	{
+		uint32_t a = uint32_t(x.addr.simplify().get_numeral_uint64());
+		loads.push_back({a - s, x.width});
+		for (unsigned j = 0; j < x.width; j++) {
+			uint32_t rel = a + j - first;
+			if (rel >= mapped && (rel - mapped < 0x1000 || rel >= 0xfffff000u))
+				faulted = true;
+			else if (rel >= mapped)
+				unknown = true;
+		}
+	}
+
+	// Runs up to LIMIT instructions.
+	void run(const Cfg &g, State st, uint64_t limit)
+	{
+		auto number = [](const expr &e) { return uint32_t(e.simplify().get_numeral_uint64()); };
+		uint32_t pc = g.entry, home = (number(st.v[LR]) - base) & ~3u;
+		st.mem = {{}, [this](const expr &a) { return byte(a); }};
+		State entry = st;
+		at = st;
+		for (; steps < limit; steps++) {
+			for (unsigned r : FIXED_REGISTERS)
+				moved_fixed |= number(st.r(r)) != number(entry.r(r));
+			if (!g.inside(pc)) {
+				end = pc == home ? Returned : Left;
+				at = st;
+				return;
+			}
+			auto it = g.insn.find(pc);
+			const Insn *in = it == g.insn.end() ? nullptr : it->second;
+			if (!in || !in->form || !in->form->run || in->form->kind == Kind::Call) {
+				end = Stopped;
+				return;
+			}
+			Step s = step_in_section(*in, st, c.bv_val(base, 32));
+			// A store stops the run, as it stops the proof's path.
+			bool stores = false;
+			for (const Access &x : s.accesses) {
+				stores |= x.store;
+				if (!x.store)
+					accessed(x);
+			}
+			if (stores) {
+				end = Stopped;
+				return;
+			}
+			st = s.state;
+			const std::vector<Next> &next = s.next;
+			if (faulted || unknown) {
+				end = faulted ? Faulted : Unknown;
+				return;
+			}
+			bool moved = false;
+			for (const Next &x : next) {
+				expr t = x.target.simplify();
+				if (x.cond.simplify().is_true() && t.is_numeral()) {
+					pc = number(t);
+					moved = true;
+					break;
+				}
+			}
+			if (!moved) {
+				end = Stopped;
+				return;
+			}
+		}
+		end = Hung;
+	}
+
+private:
+	z3::context &c;
+	uint32_t base, s, first, mapped;
+	const std::vector<uint8_t> &bytes;
+	bool faulted = false, unknown = false;
+};
+
+// Whether a run shows PROP failing, and whether a run on the target would.
+enum class Shows { No, Hidden, Seen };
+
+Shows
+judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std::vector<uint8_t> &bytes,
+	const State &init)
+{
+	uint32_t want = 0;
+	while (want < bytes.size() && want < maxlen && bytes[want])
+		want++;
+	uint32_t length = want < maxlen ? want + 1 : maxlen;
+	auto number = [](const expr &e) { return e.simplify().get_numeral_uint64(); };
+	bool back = r.end == Replay::Returned;
+	if (prop == "count")
+		return back && number(r.at.v[R0 + 3]) != want ? Shows::Seen : Shows::No;
+	if (prop == "reads-in-bounds") {
+		bool stray = false;
+		for (auto [o, w] : r.loads)
+			for (uint32_t j = 0; j < w; j++)
+				stray |= !(o + j < maxlen && o + j <= want);
+		return !stray ? Shows::No : r.end == Replay::Faulted ? Shows::Seen : Shows::Hidden;
+	}
+	bool fails = false;
+	uint32_t next = 0;
+	for (auto [o, w] : r.loads) {
+		if (prop == "reads-in-order")
+			fails |= o != next;
+		if (prop == "byte-loads-only")
+			fails |= w != 1;
+		next += w;
+	}
+	if (prop == "reads-up-to-count")
+		fails = back && next != length;
+	if (prop == "abi-preserved" && back) {
+		for (unsigned i = 0; i < 32; i++)
+			fails |= callee_saved(i) && number(r.at.v[R0 + i]) != number(init.v[R0 + i]);
+		for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
+			fails |= number(r.at.v[CR0 + f]) != number(init.v[CR0 + f]);
+	}
+	if (prop == "returns-to-caller" || prop == "own-code" || prop == "resolved-branches")
+		fails = r.end == Replay::Left;
+	if (prop == "terminates")
+		fails = r.end == Replay::Hung;
+	if (prop == "fixed-registers")
+		fails = r.moved_fixed;
+	return fails ? Shows::Hidden : Shows::No;
+}
+
+} // namespace
+
+std::string
+counterexample(const Failing &x)
+{
+	z3::context &c = x.k.c;
+	const Path &p = x.path;
+	const expr &neg = x.neg, &s = x.k.s, &maxlen = x.k.maxlen, &Z = x.k.Z, &base = x.k.base;
+	const std::vector<Stray> &stray = x.stray;
+	const std::string &prop = x.prop;
+	const Cfg &g = x.g;
+	auto num = [&](uint32_t v) { return x.k.num(v); };
+	// A stray byte outside the pages that hold the readable ones is what
+	// guard pages catch; with no readable byte, no page is mapped.
+	expr len = x.k.readable_length();
+	expr first = s & num(~0xfffu);
+	expr mapped = z3::ite(len == c.bv_val(0, 64), c.bv_val(0, 64),
+		((z3::zext(s & num(0xfff), 32) + len - 1) | c.bv_val(0xfff, 64)) + 1);
+	expr small = z3::ule(len, c.bv_val(REPLAY_LIMIT, 64));
+	// The solver's choice on the failing path, narrowed by EXTRA.
+	auto solve = [&](const std::vector<expr> &extra, z3::model &m) {
+		z3::optimize opt(c);
+		for (const expr &e : p.pc)
+			opt.add(e);
+		opt.add(neg);
+		for (const expr &e : extra)
+			opt.add(e);
+		for (const Stray &b : stray)
+			opt.add_soft(b.ok || (small && z3::uge(z3::zext(b.addr - first, 32), mapped)), 10);
+		opt.minimize(len);
+		opt.minimize(maxlen);
+		opt.minimize(s & num(0xfff));
+		if (x.sv.check(opt) != z3::sat)
+			return false;
+		m = opt.get_model();
+		return true;
+	};
+	// The solver's first choice may hold only of the loop's invariant, not
+	// of any run.  Each candidate is run, and only one that fails when run
+	// is printed: the first choice, the smallest bounds, then others.
+	std::vector<std::vector<expr>> tries = {{}};
+	for (uint32_t b = 0; b < 4; b++)
+		tries.push_back({maxlen == num(b)});
+	// Where signed and wrapping arithmetic on the bound change their minds.
+	for (uint32_t b : {0x80000000u, 0xffffffffu})
+		tries.push_back({maxlen == num(b)});
+	std::vector<expr> other;
+	std::string hidden, tried;
+	uint64_t budget = RUN_LIMIT;
+	for (size_t t = 0; t < tries.size() + 4 && budget; t++) {
+		z3::model m(c);
+		if (!solve(t < tries.size() ? tries[t] : other, m))
+			continue;
+		auto val = [&](const expr &e) { return m.eval(e, true).get_numeral_uint64(); };
+		uint32_t sv = uint32_t(val(s)), ml = uint32_t(val(maxlen)), zv = uint32_t(val(Z));
+		uint64_t n = val(len);
+		other.push_back(!(maxlen == num(ml) && Z == num(zv) && (s & num(0xfff)) == num(sv & 0xfff)));
+		char head[96];
+		std::snprintf(head, sizeof head, "page-offset 0x%03x maxlen %u", sv & 0xfff, ml);
+		if (n > REPLAY_LIMIT)
+			return "counterexample: too large to run: " + std::string(head) + " length " + std::to_string(n);
+		if (tried.empty())
+			tried = head;
+		std::map<uint32_t, uint8_t> known;
+		for (auto &[o, v] : p.bytes) {
+			uint32_t ov = uint32_t(m.eval(o, true).get_numeral_uint64());
+			uint8_t vv = uint8_t(m.eval(v, true).get_numeral_uint64());
+			if (ov < n && (ov == zv ? vv == 0 : vv != 0))
+				known.emplace(ov, vv);
+		}
+		std::vector<uint8_t> bytes(n);
+		std::string shown = head + std::string(" bytes");
+		for (uint64_t i = 0; i < n; i++) {
+			bytes[i] = i == zv ? 0 : known.count(uint32_t(i)) ? known[uint32_t(i)] : 0x61;
+			char h[4];
+			std::snprintf(h, sizeof h, " %02x", bytes[i]);
+			shown += h;
+		}
+		// What is printed fixes s's place in its page, maxlen and the
+		// bytes, nothing else: on the target, the caller's other registers,
+		// s's page and the code's address are whatever they are.  So the
+		// input shows the failure only if it fails from the solver's state
+		// and from others that differ in each of those parts.
+		std::mt19937 draw(ml ^ sv);
+		Shows how = Shows::Seen;
+		for (unsigned v = 0; v < VARIANTS && how != Shows::No && budget; v++) {
+			State st = x.k.init.m;
+			for (expr &e : st.v)
+				e = m.eval(e, true);
+			uint32_t at = uint32_t(val(base)), sa = sv;
+			if (v) {
+				for (unsigned i = 0; i < NVARS; i++)
+					if (i != R0 + 4)
+						st.v[i] = c.bv_val(draw(), st.v[i].get_sort().bv_size());
+				sa = (0x10000 + draw() % 0x60000) << 12 | (sv & 0xfff);
+				st.r(3) = num(sa);
+				at = (draw() % 0x70000000) & ~(x.align - 1);
+				uint32_t lr;
+				do
+					lr = draw() & ~3u;
+				while (lr - at - g.entry < g.end - g.entry);
+				st.v[LR] = num(lr);
+			}
+			Replay r(c, at, sa, bytes);
+			r.run(g, st, std::min(budget, 64 * (n + 64)));
+			budget -= r.steps;
+			how = std::min(how, judge(r, prop, ml, bytes, st));
+		}
+		if (how == Shows::Seen)
+			return "counterexample: " + shown;
+		if (how == Shows::Hidden && hidden.empty())
+			hidden = "counterexample: not seen by a run (" + prop + "): " + shown;
+	}
+	if (!hidden.empty())
+		return hidden;
+	return "counterexample: symbolic only (" + prop + "): no input the solver gave fails when run, " +
+		"whatever the caller's other registers hold" +
+		(tried.empty() ? std::string() : ", the first being " + tried) +
+		(budget ? "" : ", within " + std::to_string(RUN_LIMIT) + " instructions");
+}
+

@@ -1,0 +1,29 @@
+/* SPDX-License-Identifier: MIT */
+// Counterexamples: an input on which an obligation fails, chosen by the
+// solver, then run on numerals by the proof's own semantics (the Replay) so
+// that only an input that fails when run is printed as one.
+#ifndef PROVE_OBJECT_COUNTEREXAMPLE_H
+#define PROVE_OBJECT_COUNTEREXAMPLE_H
+
+#include "explore.h"
+
+#include <string>
+#include <vector>
+
+// A failing obligation: NEG holds on some input of PATH.
+struct Failing {
+	Solver &sv;
+	const Contract &k;
+	const Cfg &g;
+	uint32_t align; // the code section's
+	const Path &path;
+	const z3::expr &neg;
+	const std::vector<Stray> &stray;
+	std::string prop; // property_name() of the obligation's property
+};
+
+// A "counterexample: ..." line: the input, when a run shows the failure;
+// else one that says why none is shown.
+std::string counterexample(const Failing &);
+
+#endif

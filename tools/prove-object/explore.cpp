@@ -1,0 +1,206 @@
+/* SPDX-License-Identifier: MIT */
+// Path exploration: every path of the routine, one instruction at a time,
+// split where a branch may go either way, with the contract's obligations
+// handed to the walk's sink; see explore.h.
+#include "explore.h"
+
+#include "counterexample.h"
+#include "invariants.h"
+
+using z3::expr;
+
+bool
+Check::discharge(const Path &p, const Obligation &o)
+{
+	// The condition lives to the end, as the solver's nodes are numbered
+	// by what is alive: z3's choices follow, and the time they take.
+	expr held = o.holds();
+	expr e = held.simplify();
+	if (e.is_true())
+		return true;
+	expr neg = !e;
+	z3::check_result r = sv.check(p.pc, &neg);
+	if (r == z3::unsat)
+		return true;
+	if (!f.failed(o.prop))
+		f.note(o.prop, r == z3::unknown ? o.why + " (the solver gave up)" : o.why,
+			r == z3::unknown ? "" : counterexample({sv, k, g, align, p, neg, o.stray, property_name(o.prop)}));
+	return false;
+}
+
+void
+Check::returned(const Path &p)
+{
+	returns++;
+	for (const Group &group : k.at_return(p.st, p.addr))
+		for (const Obligation &o : group)
+			if (!discharge(p, o))
+				break;
+}
+
+void
+Check::loop_checked(const LoopRun &l)
+{
+	for (const Path &b : l.again)
+		discharge(b, {[&] { return l.invariant(b.st, l.k + 1); }, Property::Terminates,
+			"the invariant of the loop at " + hex(l.head) + " does not hold", {}});
+	// Something moves the same way, without wrapping, on every iteration.
+	bool ranked = l.again.empty();
+	for (auto [v, d] : l.stride) {
+		if (d == 0 || ranked)
+			continue;
+		for (bool up : {true, false}) {
+			bool all = true;
+			for (const Path &b : l.again) {
+				expr moves = up ? z3::ugt(b.st.at(v), l.from.at(v)) : z3::ult(b.st.at(v), l.from.at(v));
+				expr neg = !moves;
+				if (sv.check(b.pc, &neg) != z3::unsat) {
+					all = false;
+					break;
+				}
+			}
+			if (all) {
+				ranked = true;
+				l.said += " ranked by " + part_name(v) + (up ? " rising" : " falling");
+				break;
+			}
+		}
+	}
+	if (!ranked)
+		f.note(Property::Terminates, "nothing moves monotonically round the loop at " + hex(l.head));
+}
+
+// LR and CTR hold addresses, the code's are offsets into its section, which
+// lies at BASE: a branch through either goes to offset (value - BASE), and
+// the register keeps its address unless the form changed it.
+Step
+step_in_section(const Insn &in, const State &st, const expr &base)
+{
+	unsigned via = in.form->via;
+	if (via == NVARS)
+		return step(in, st);
+	State at = st;
+	expr held = st.v[via], offset = (held - base).simplify();
+	at.v[via] = offset;
+	Step out = step(in, at);
+	expr &after = out.state.v[via];
+	after = z3::eq(after, offset) ? held : (after + base).simplify();
+	return out;
+}
+
+bool
+Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next> &next)
+{
+	Step s = step_in_section(in, p.st.m, k.base);
+	for (const Access &a : s.accesses)
+		if (a.store)
+			return false;
+	p.st.m = s.state;
+	for (const Access &a : s.accesses) {
+		LoadOutcome out = k.loaded(p.st, a, p.addr);
+		for (size_t j = 0; j < out.known.size(); j++) {
+			p.pc.push_back(out.known[j]);
+			p.bytes.push_back(out.bytes[j]);
+		}
+		for (const Obligation &o : out.must)
+			sink.discharge(p, o);
+		for (const expr &e : out.after())
+			p.pc.push_back(e);
+		p.st.loads = (p.st.loads + int(a.width)).simplify();
+	}
+	next = s.next;
+	return true;
+}
+
+// A path condition the solver found satisfiable stays so until a term is
+// added to it.
+bool
+Explorer::feasible(Path &p, const expr &cond)
+{
+	expr e = cond.simplify();
+	if (e.is_false())
+		return false;
+	if (e.is_true() && p.satisfied == p.pc.size())
+		return true;
+	if (sv.check(p.pc, e.is_true() ? nullptr : &e) == z3::unsat)
+		return false;
+	if (e.is_true())
+		p.satisfied = p.pc.size();
+	return true;
+}
+
+void
+Explorer::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::vector<Path> *exits, Obligations &sink)
+{
+	std::vector<Path> work{start};
+	while (!work.empty()) {
+		Path p = work.back();
+		work.pop_back();
+		for (;;) {
+			if (loop && p.addr == loop->head && p.steps > 0) {
+				backs->push_back(p);
+				break;
+			}
+			if (loop && !loop->body.count(p.addr)) {
+				exits->push_back(p);
+				break;
+			}
+			if (!g.inside(p.addr)) {
+				sink.discharge(p, {[this] { return k.c.bool_val(false); }, Property::OwnCode,
+					"control may reach " + hex(p.addr) + ", outside the routine", {}});
+				break;
+			}
+			for (const Group &group : k.at_instruction(p.st, p.addr))
+				for (const Obligation &o : group)
+					if (!sink.discharge(p, o))
+						break;
+			const Loop *inner = g.loop_at(p.addr);
+			if (inner && inner != loop) {
+				for (Path &e : summarize(*this, *inner, p, sink))
+					work.push_back(e);
+				break;
+			}
+			if (++steps > STEP_LIMIT || sv.out_of_time())
+				return;
+			const Insn &in = *g.insn.at(p.addr);
+			// Stores, calls and words of no known form end the path here;
+			// the static checks name every one of them.
+			std::vector<Next> next;
+			if (!in.form || !in.form->run || in.form->kind == Kind::Call || !step(in, p, sink, next))
+				break;
+			p.steps++;
+			std::vector<Path> succ;
+			for (const Next &n : next) {
+				if (!feasible(p, n.cond))
+					continue;
+				Path q = p;
+				expr cond = n.cond.simplify();
+				if (!cond.is_true())
+					q.pc.push_back(cond);
+				q.satisfied = q.pc.size();
+				expr t = n.target.simplify();
+				if (t.is_numeral()) {
+					q.addr = uint32_t(t.get_numeral_uint64());
+					succ.push_back(q);
+					continue;
+				}
+				// The only address a register may send control to is the
+				// caller's: a constant in CTR is an absolute address, not a
+				// place in the routine.
+				expr home = ((k.init.m.v[LR] - k.base) & k.num(~3u)).simplify();
+				expr differs = t != home;
+				if (sv.check(q.pc, &differs) == z3::unsat) {
+					sink.returned(q);
+					continue;
+				}
+				sink.discharge(q, {[t, home] { return t == home; }, in.form->via < NVARS ? Property::ReturnsToCaller : Property::ResolvedBranches,
+					"the branch at " + hex(in.addr) + " may go elsewhere than the caller's LR", {}});
+			}
+			if (succ.empty())
+				break;
+			for (size_t i = 1; i < succ.size(); i++)
+				work.push_back(succ[i]);
+			p = succ[0];
+		}
+	}
+}

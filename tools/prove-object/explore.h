@@ -1,0 +1,124 @@
+/* SPDX-License-Identifier: MIT */
+// Path exploration over the routine's control-flow graph.  Each path runs
+// the routine's instructions on symbolic values from the entry until it
+// returns, stops, or comes back to the head of the loop being summarised;
+// a loop met on the way is summarised (invariants.h) and the paths go on
+// from its exits.  What the contract asks on the way (contract.h) goes to
+// an Obligations sink, which the caller picks: the proof's own checks it
+// and records what fails, an invariant trial assumes it and asks nothing.
+#ifndef PROVE_OBJECT_EXPLORE_H
+#define PROVE_OBJECT_EXPLORE_H
+
+#include "contract.h"
+#include "solver.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+struct Path {
+	PathState st;
+	std::vector<z3::expr> pc;
+	uint32_t addr;
+	unsigned steps = 0;
+	std::vector<std::pair<z3::expr, z3::expr>> bytes; // offset, value of each byte loaded
+	size_t satisfied = 0; // PC's first SATISFIED terms have a model, or the solver gave up on them
+};
+
+// The failures found, the first per property.
+struct Findings {
+	std::map<Property, Failure> found;
+	bool failed(Property p) const { return found.count(p); }
+	void note(Property p, const std::string &why, const std::string &cx = "")
+	{
+		if (!found.count(p))
+			found[p] = {property_name(p), why, cx};
+	}
+};
+
+// A loop's summary, run once more from its invariant, as the sink sees it.
+struct LoopRun {
+	uint32_t head;
+	const std::vector<Path> &again; // the paths back to the head
+	std::function<z3::expr(const PathState &, const z3::expr &k)> invariant;
+	z3::expr k; // the iteration count
+	const PathState &from; // the head state the invariant describes
+	const std::map<unsigned, int64_t> &stride; // the registers with a constant step
+	std::string &said; // the invariant's line in the report
+};
+
+// Where the obligations of a walk go.
+class Obligations {
+public:
+	virtual ~Obligations() = default;
+	// Whether O holds on every input of P (or is taken to).
+	virtual bool discharge(const Path &p, const Obligation &o) = 0;
+	// P returned to its caller.
+	virtual void returned(const Path &p) = 0;
+	// The loop's checked run: kept invariant, and a ranking.
+	virtual void loop_checked(const LoopRun &) = 0;
+};
+
+// Assumes every obligation and asks the solver nothing: an invariant
+// trial only wants where its paths go.
+class Assume : public Obligations {
+public:
+	bool discharge(const Path &, const Obligation &) override { return true; }
+	void returned(const Path &) override {}
+	void loop_checked(const LoopRun &) override {}
+};
+
+// Checks each obligation with the solver and records what fails, with a
+// counterexample.
+class Check : public Obligations {
+public:
+	Check(Solver &sv, const Contract &k, Findings &f, const Cfg &g, uint32_t align)
+		: sv(sv), k(k), f(f), g(g), align(align) {}
+	bool discharge(const Path &p, const Obligation &o) override;
+	void returned(const Path &p) override;
+	void loop_checked(const LoopRun &) override;
+	unsigned returns = 0;
+
+private:
+	Solver &sv;
+	const Contract &k;
+	Findings &f;
+	const Cfg &g;
+	uint32_t align;
+};
+
+// The limit on instructions run in one proof.
+constexpr unsigned STEP_LIMIT = 20000;
+
+class Explorer {
+public:
+	Explorer(const Cfg &g, Contract &k, Solver &sv, Findings &f, Proof &proof)
+		: g(g), k(k), sv(sv), f(f), proof(proof) {}
+
+	// Runs paths from START until each returns, stops, comes back to
+	// LOOP's head (BACKS) or leaves LOOP (EXITS); LOOP null for the whole
+	// routine.
+	void step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::vector<Path> *exits, Obligations &sink);
+	// Whether the path can go on where COND holds.
+	bool feasible(Path &p, const z3::expr &cond);
+	bool past_step_limit() const { return steps > STEP_LIMIT; }
+
+	const Cfg &g;
+	Contract &k;
+	Solver &sv;
+	Findings &f;
+	Proof &proof;
+
+private:
+	unsigned steps = 0;
+
+	// Runs IN on P: its loads checked by SINK, what they tell assumed, and
+	// where it may go in NEXT.  False, and P as it was, for a store, which
+	// ends the path.
+	bool step(const Insn &in, Path &p, Obligations &sink, std::vector<Next> &next);
+};
+
+// IN's step from ST, for the proof and for a replay alike; see explore.cpp.
+Step step_in_section(const Insn &, const State &, const z3::expr &base);
+
+#endif

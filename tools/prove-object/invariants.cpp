@@ -1,0 +1,250 @@
+/* SPDX-License-Identifier: MIT */
+// Loop-invariant inference, one summary per way into a loop.
+//
+// The scheme is Houdini-style elimination over candidate templates: guess
+// a finite set of candidate facts, then repeatedly drop every candidate the
+// solver shows false, until the conjunction of those left is inductive.
+// What is left is the strongest invariant the candidates can express.
+//
+// The candidates.  One iteration, run on a head state of fresh constants
+// (with every obligation assumed), gives each register's step round the
+// loop: a constant, or none.  A register with a step gets the template
+// "register = its value on entry + step * k", k counting the iterations;
+// then every order relation (<, <=) between the moving registers, the count
+// of loads, their values on entry, maxlen, Z and 0.
+//
+// The elimination.  A candidate false on entry (k = 0) is dropped, taking
+// each of the solver's models in turn, until the entry satisfies the rest;
+// then, for each path back to the head, one iteration from a state where
+// the rest hold (registers whose template stands replaced by it) must keep
+// them at k + 1, and a model where it does not drops the ones it breaks.
+// This repeats until no path breaks any.  A query the solver gives up on
+// leaves no candidate standing, and says so.
+//
+// The body is then run once more, from the invariant, with the walk's own
+// obligations; the sink checks that the invariant is kept and that some
+// register moves the same way, without wrapping, round every iteration.
+#include "invariants.h"
+
+#include <functional>
+#include <map>
+
+using z3::expr;
+
+namespace {
+
+// A value the order candidates relate, read off a head state.
+struct Term {
+	std::string name;
+	std::function<expr(const PathState &)> at;
+};
+// A candidate fact of a head state after K iterations.
+struct Candidate {
+	std::string name;
+	std::function<expr(const PathState &, const expr &k)> at;
+};
+
+// The constant step of each register over every path in BACKS, from the
+// head state HEAD; a register with none is left out.
+std::map<unsigned, int64_t>
+steps_of(Explorer &x, const PathState &head, std::vector<Path> &backs)
+{
+	z3::context &c = x.k.c;
+	std::map<unsigned, int64_t> stride;
+	for (unsigned v = 0; v < NPARTS; v++) {
+		bool wide = head.at(v).get_sort().bv_size() == 32;
+		bool ok = true;
+		int64_t step = 0;
+		bool have = false;
+		for (Path &b : backs) {
+			expr delta = (b.st.at(v) - head.at(v)).simplify();
+			if (!delta.is_numeral()) {
+				// One value the solver allows, and none other.
+				z3::model m(c);
+				if (x.sv.check(b.pc, nullptr, &m) != z3::sat) {
+					ok = false;
+					break;
+				}
+				expr guess = m.eval(delta, true);
+				expr differs = delta != guess;
+				if (x.sv.check(b.pc, &differs) != z3::unsat) {
+					ok = false;
+					break;
+				}
+				delta = guess;
+			}
+			int64_t dv = int64_t(int32_t(uint32_t(delta.get_numeral_uint64())));
+			if (!wide && dv) { // a CR field either stays or is unknown
+				ok = false;
+				break;
+			}
+			if (have && dv != step) {
+				ok = false;
+				break;
+			}
+			step = dv;
+			have = true;
+		}
+		if (ok)
+			stride[v] = step;
+	}
+	return stride;
+}
+
+} // namespace
+
+std::vector<Path>
+summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
+{
+	z3::context &c = x.k.c;
+	Contract &k = x.k;
+	x.proof.loops++;
+	unsigned id = x.proof.loops;
+	std::string prefix = "L" + std::to_string(id) + "_";
+	PathState on_entry = entry.st;
+	Path head{{fresh_state(c, prefix, k.memory), c.bv_const((prefix + "loads").c_str(), 32)}, entry.pc, l.head, 0, entry.bytes};
+	expr iterations = c.bv_const((prefix + "k").c_str(), 32);
+
+	// One iteration from any state: the step of each register.
+	Assume trial;
+	std::vector<Path> backs, ignored;
+	x.step_all(head, &l, &backs, &ignored, trial);
+	std::map<unsigned, int64_t> stride = steps_of(x, head.st, backs);
+
+	std::vector<Term> terms;
+	std::vector<Candidate> candidates;
+	std::map<unsigned, size_t> template_of; // register -> its "= entry + step k" candidate
+	for (auto [v, step] : stride) {
+		expr start = on_entry.at(v);
+		template_of[v] = candidates.size();
+		candidates.push_back({part_name(v) + " = entry + " + std::to_string(step) + "k",
+			[v, start, step, &c](const PathState &S, const expr &kk) {
+				if (step == 0)
+					return S.at(v) == start;
+				return S.at(v) == start + c.bv_val(uint64_t(step) & 0xffffffff, 32) * kk;
+			}});
+		if (step != 0 && v != LOADS) {
+			terms.push_back({part_name(v), [v](const PathState &S) { return S.at(v); }});
+			terms.push_back({part_name(v) + "@entry", [start](const PathState &) { return start; }});
+		}
+	}
+	terms.push_back({"loads", [](const PathState &S) { return S.loads; }});
+	terms.push_back({"loads@entry", [start = on_entry.loads](const PathState &) { return start; }});
+	terms.push_back({"maxlen", [&k](const PathState &) { return k.maxlen; }});
+	terms.push_back({"Z", [&k](const PathState &) { return k.Z; }});
+	terms.push_back({"0", [&k](const PathState &) { return k.num(0); }});
+	PathState probe{fresh_state(c, prefix + "probe_", k.memory), c.bv_const((prefix + "probe_loads").c_str(), 32)};
+	for (size_t i = 0; i < terms.size(); i++)
+		for (size_t j = 0; j < terms.size(); j++) {
+			if (i == j)
+				continue;
+			auto a = terms[i].at, b = terms[j].at;
+			// A relation between two fixed values says nothing about the loop,
+			// nor does one that holds of every value.
+			if ((z3::eq(a(probe), a(on_entry)) && z3::eq(b(probe), b(on_entry))) || terms[i].name == "0")
+				continue;
+			candidates.push_back({terms[i].name + " <= " + terms[j].name,
+				[a, b](const PathState &S, const expr &) { return z3::ule(a(S), b(S)); }});
+			candidates.push_back({terms[i].name + " < " + terms[j].name,
+				[a, b](const PathState &S, const expr &) { return z3::ult(a(S), b(S)); }});
+		}
+
+	std::vector<bool> alive(candidates.size(), true);
+	auto standing = [&](const PathState &S, const expr &kk) {
+		expr all = c.bool_val(true);
+		for (size_t i = 0; i < candidates.size(); i++)
+			if (alive[i])
+				all = all && candidates[i].at(S, kk);
+		return all;
+	};
+	auto drop_false_in = [&](const z3::model &m, const PathState &S, const expr &kk) {
+		for (size_t i = 0; i < candidates.size(); i++)
+			if (alive[i] && !m.eval(candidates[i].at(S, kk), true).is_true())
+				alive[i] = false;
+	};
+	// A query the solver gives up on proves nothing.
+	auto gave_up = [&]() {
+		x.f.note(Property::Terminates, "the solver gave up on the invariant of the loop at " + hex(l.head));
+		std::fill(alive.begin(), alive.end(), false);
+	};
+	// On entry, k = 0.
+	for (;;) {
+		z3::model m(c);
+		expr bad = !standing(on_entry, k.num(0));
+		z3::check_result r = x.sv.check(entry.pc, &bad, &m);
+		if (r == z3::unknown)
+			gave_up();
+		if (r != z3::sat)
+			break;
+		drop_false_in(m, on_entry, k.num(0));
+	}
+	// The head state the candidates describe: a register whose template
+	// still stands is that template, the others stay unknown.
+	auto templated = [&]() {
+		PathState T = head.st;
+		for (auto [v, step] : stride)
+			if (alive[template_of[v]])
+				T.at(v) = (step == 0 ? on_entry.at(v)
+					: on_entry.at(v) + c.bv_val(uint64_t(step) & 0xffffffff, 32) * iterations).simplify();
+		return T;
+	};
+	// Puts the state T in place of the head's fresh constants.
+	auto substitute_head = [&](const PathState &T) {
+		z3::expr_vector from(c), to(c);
+		for (unsigned v = 0; v < NPARTS; v++) {
+			from.push_back(head.st.at(v));
+			to.push_back(T.at(v));
+		}
+		return [from, to](expr e) mutable { return e.substitute(from, to).simplify(); };
+	};
+	// Kept by every iteration.
+	for (bool changed = true; changed;) {
+		changed = false;
+		for (Path &b : backs) {
+			for (;;) {
+				PathState T = templated();
+				auto sub = substitute_head(T);
+				std::vector<expr> pc;
+				for (const expr &e : b.pc)
+					pc.push_back(sub(e));
+				pc.push_back(standing(T, iterations));
+				PathState post = b.st;
+				for (unsigned v = 0; v < NPARTS; v++)
+					post.at(v) = sub(post.at(v));
+				z3::model m(c);
+				expr bad = !standing(post, iterations + 1);
+				z3::check_result r = x.sv.check(pc, &bad, &m);
+				if (r == z3::unknown)
+					gave_up();
+				if (r != z3::sat)
+					break;
+				drop_false_in(m, post, iterations + 1);
+				changed = true;
+			}
+		}
+	}
+	PathState T = templated();
+	expr invariant = standing(T, iterations);
+	std::string said = "loop " + hex(l.head) + ":", same;
+	const std::string unchanged = "= entry + 0k";
+	for (size_t i = 0; i < candidates.size(); i++) {
+		if (!alive[i])
+			continue;
+		const std::string &name = candidates[i].name;
+		if (name.size() > unchanged.size() && name.compare(name.size() - unchanged.size(), unchanged.size(), unchanged) == 0)
+			same += " " + name.substr(0, name.size() - unchanged.size() - 1);
+		else
+			said += " [" + name + "]";
+	}
+	said += " unchanged:" + same;
+	x.proof.invariants.push_back(said);
+
+	// The checked run, from the invariant.
+	Path from = head;
+	from.st = T;
+	from.pc.push_back(invariant);
+	std::vector<Path> again, exits;
+	x.step_all(from, &l, &again, &exits, sink);
+	sink.loop_checked({l.head, again, standing, iterations, T, stride, x.proof.invariants.back()});
+	return exits;
+}
