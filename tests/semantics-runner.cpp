@@ -35,7 +35,9 @@
 //
 // The CPU is qemu-ppc's default, a 750 (mfpvr gives 00080301): XER has no
 // OV32 or CA32 (mtxer ffffffff reads back fff3ffff); its other bits are
-// kept.  QEMU_CPU in the environment would measure another CPU.  The
+// kept.  QEMU_CPU in the environment would measure another CPU; the
+// comparison runs the forms that the default lacks (isel) under
+// `qemu-ppc -cpu e500mc`, the runner the same program there.  The
 // floating-point registers are not part of the state: an instruction sees
 // the runner's, and they are put back after it.
 //

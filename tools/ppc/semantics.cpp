@@ -617,7 +617,174 @@ gen_any(const Form &f, std::mt19937 &g, uint32_t[36])
 	return w;
 }
 
-enum class Flaw { None, Ra0AsR0, BadStores };
+// --- forms that compilers pick under some -mcpu: isel, addze, cntlzw,
+// the shifts by a register, mulli, mfcr, lmw and stmw ---
+
+// BADLY, in each of them, is the flawed table's (forms_with_bad_results).
+
+// isel: rT = rA (or 0) when CR bit BC is set, else rB.
+unsigned opBC(uint32_t w) { return w >> 6 & 31; }
+template <bool Badly = false>
+std::vector<Next>
+run_isel(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+{
+	expr pick = cr_bit(st, opBC(w)) == c.bv_val(Badly ? 0 : 1, 1);
+	record(st, opRT(w), z3::ite(pick, ra_or_zero(c, st, w), st.r(opRB(w))), false);
+	return fall(c, pc);
+}
+bool bc_set(uint32_t w, const uint32_t r[36]) { return r[32] >> (31 - opBC(w)) & 1; }
+bool bc_clear(uint32_t w, const uint32_t r[36]) { return !bc_set(w, r); }
+
+// addze: rT = rA + CA, and CA its carry out.
+template <bool Badly = false>
+std::vector<Next>
+run_addze(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+{
+	expr a = st.r(opRA(w)), ca = bit(st.v[XER], 29);
+	if (!Badly)
+		set_ca(st, carry(a, num(c, 0), ca));
+	record(st, opRT(w), a + z3::zext(ca, 31), opRc(w));
+	return fall(c, pc);
+}
+bool ca_in(const uint32_t r[36]) { return r[33] >> 29 & 1; }
+bool ca_clear(uint32_t, const uint32_t r[36]) { return !ca_in(r); }
+bool ca_set(uint32_t, const uint32_t r[36]) { return ca_in(r); }
+bool ca_out(uint32_t w, const uint32_t r[36]) { return ca_in(r) && r[opRA(w)] == 0xffffffff; }
+// Often rA all ones, a carry out when CA is set.
+uint32_t
+gen_addze(const Form &f, std::mt19937 &g, uint32_t regs[36])
+{
+	uint32_t w = gen_any(f, g, regs);
+	if (g() % 4 == 0)
+		regs[opRA(w)] = 0xffffffff;
+	return w;
+}
+
+// cntlzw: rA = the number of leading zero bits of rS, 32 for 0.
+template <bool Badly = false>
+std::vector<Next>
+run_cntlzw(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+{
+	expr s = st.r(opRT(w)), n = num(c, Badly ? 31 : 32);
+	for (unsigned i = 0; i < 32; i++) // the highest set bit decides: the outermost ite
+		n = z3::ite(bit(s, i) == c.bv_val(1, 1), num(c, 31 - i), n);
+	record(st, opRA(w), n, opRc(w));
+	return fall(c, pc);
+}
+bool rs_zero(uint32_t w, const uint32_t r[36]) { return r[opRT(w)] == 0; }
+bool rs_top(uint32_t w, const uint32_t r[36]) { return r[opRT(w)] >> 31; }
+// rS often a single bit, or a top bit with anything below it.
+uint32_t
+gen_cntlzw(const Form &f, std::mt19937 &g, uint32_t regs[36])
+{
+	uint32_t w = gen_any(f, g, regs), top = 0x80000000u >> g() % 32;
+	switch (g() % 4) {
+	case 0: regs[opRT(w)] = 0; break;
+	case 1: regs[opRT(w)] = top; break;
+	case 2: regs[opRT(w)] = top | (g() & (top - 1)); break;
+	}
+	return w;
+}
+
+// srw and slw: rS shifted by the low six bits of rB, so that 32 to 63
+// give 0; z3's shifts give 0 for an amount of 32 or more as well.
+template <bool Right, bool Badly = false>
+std::vector<Next>
+run_shift(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+{
+	expr s = st.r(opRT(w)), n = st.r(opRB(w)) & num(c, Badly ? 31 : 63);
+	record(st, opRA(w), Right ? z3::lshr(s, n) : z3::shl(s, n), opRc(w));
+	return fall(c, pc);
+}
+bool rb_32(uint32_t w, const uint32_t r[36]) { return r[opRB(w)] & 32; }
+bool rb_below_32(uint32_t w, const uint32_t r[36]) { return !rb_32(w, r) && (r[opRB(w)] & 31); }
+bool rb_high(uint32_t w, const uint32_t r[36]) { return r[opRB(w)] & ~63u; }
+// rB a shift amount, now and then with bits above the six that count.
+uint32_t
+gen_shift(const Form &f, std::mt19937 &g, uint32_t regs[36])
+{
+	uint32_t w = gen_any(f, g, regs);
+	if (g() % 4)
+		regs[opRB(w)] = (g() % 2 ? g() & ~63u : 0) | g() % 64;
+	return w;
+}
+
+// mulli: the low word of rA times SI.
+template <bool Badly = false>
+std::vector<Next>
+run_mulli(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+{
+	record(st, opRT(w), st.r(opRA(w)) * num(c, Badly ? opUI(w) : opSI(w)), false);
+	return fall(c, pc);
+}
+bool product_overflows(uint32_t w, const uint32_t r[36])
+{
+	int64_t p = int64_t(int32_t(r[opRA(w)])) * opSI(w);
+	return p != int64_t(int32_t(uint32_t(p)));
+}
+bool product_fits(uint32_t w, const uint32_t r[36]) { return !product_overflows(w, r); }
+bool ra_negative(uint32_t w, const uint32_t r[36]) { return r[opRA(w)] >> 31; }
+
+template <bool Badly = false>
+std::vector<Next>
+run_mfcr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+{
+	st.r(opRT(w)) = (Badly ? st.cr() & num(c, 0x0fffffff) : st.cr()).simplify();
+	return fall(c, pc);
+}
+bool fxm_all(uint32_t w, const uint32_t[36]) { return (w >> 12 & 0xff) == 0xff; }
+
+// lmw and stmw: rT (rS) up to r31, a word each, from EA on.  An lmw whose
+// rA is among the registers it loads is no valid word.
+template <bool Store, bool Badly = false>
+std::vector<Next>
+run_multiple(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	expr addr = ea(c, w, st, false, false);
+	for (unsigned r = opRT(w); r < (Badly ? 31 : 32); r++) {
+		expr at = (addr + int(4 * (r - opRT(w)))).simplify();
+		if (Store)
+			store(st, at, 4, st.r(r), acc);
+		else
+			st.r(r) = load(st, at, 4, acc);
+	}
+	return fall(c, pc);
+}
+bool lmw_ok(uint32_t w) { return opRA(w) < opRT(w); }
+bool rt_31(uint32_t w, const uint32_t[36]) { return opRT(w) == 31; }
+// A word-aligned address with room for every word, in the data windows
+// (lmw) or the store windows (stmw); by rA = 0 too, the displacement alone.
+uint32_t
+gen_multiple(const Form &f, std::mt19937 &g, uint32_t regs[36])
+{
+	using F = Field;
+	bool st = f.kind == Kind::Store;
+	const Window *ws = st ? STORE_WINDOWS : DATA_WINDOWS;
+	const F RT = st ? F::RS : F::RT;
+	unsigned rt = g() % 4 == 0 ? 31 : reg(g);
+	if (!st && rt == 0)
+		rt = 1;
+	uint32_t room = 4 * (32 - rt);
+	if (g() % 4 == 0 || (!st && rt == 1)) {
+		const Window &w = ws[1 + g() % 2];
+		uint32_t at = (w.start + g() % (w.end - w.start - room)) & ~3u;
+		return f.encode({{RT, rt}, {F::D, at}});
+	}
+	unsigned ra;
+	if (st && rt && g() % 4 == 0)
+		ra = rt; // stores the address it is to reach, less D
+	else
+		do
+			ra = 1 + g() % 31;
+		while (!st && ra >= rt);
+	const Window &w = ws[0];
+	uint32_t at = (w.start + 0x100 + g() % (w.end - w.start - 0x200)) & ~3u;
+	uint32_t d = uint32_t(int32_t(int16_t(g())) & ~3);
+	regs[ra] = at - d;
+	return f.encode({{RT, rt}, {F::RA, ra}, {F::D, d}});
+}
+
+enum class Flaw { None, Ra0AsR0, BadStores, BadResults };
 
 template <Flaw Is>
 std::vector<Form>
@@ -625,7 +792,7 @@ make_forms()
 {
 	using K = Kind;
 	using F = Field;
-	constexpr bool R0 = Is == Flaw::Ra0AsR0, BS = Is == Flaw::BadStores;
+	constexpr bool R0 = Is == Flaw::Ra0AsR0, BS = Is == Flaw::BadStores, BR = Is == Flaw::BadResults;
 	const std::vector<Field> DF = {F::RT, F::RA, F::D}, XF = {F::RT, F::RA, F::RB};
 	const std::vector<Field> SDF = {F::RS, F::RA, F::D}, SXF = {F::RS, F::RA, F::RB};
 	// Loads and stores: width, indexed, update.
@@ -642,6 +809,12 @@ make_forms()
 	};
 	auto links = [](Form f) {
 		f.links = true;
+		return f;
+	};
+	// Cases of the values read, and the CPU that has the form.
+	auto also = [](Form f, std::vector<Case> cases, const char *cpu = nullptr) {
+		f.cases = std::move(cases);
+		f.cpu = cpu;
 		return f;
 	};
 	auto op = [](Form f, Op o) {
@@ -708,7 +881,7 @@ make_forms()
 		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_any, {F::BT, F::BA, F::BB}},
 		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_any, {F::BT, F::BA, F::BB}},
 		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_any, {F::BF, F::BFA}},
-		{"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain, run_mtcrf, gen_mtcrf, {F::RS, F::FXM}},
+		also({"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain, run_mtcrf, gen_mtcrf, {F::RS, F::FXM}}, {{"FXM = every field", fxm_all}}),
 		{"b", {"b"}, 0xfc000003, 0x48000000, always, K::Branch, run_b, gen_b, {F::LI}},
 		links({"bl", {"bl"}, 0xfc000003, 0x48000001, always, K::Call, run_b, gen_b, {F::LI}}),
 		{"bc", {"bc", "bdnz", "bdnzf", "bdnzt", "bdz", "bdzf", "bdzt"}, 0xfc000003, 0x40000000, bo_ok,
@@ -718,12 +891,30 @@ make_forms()
 		via({"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcreg<CTR>, gen_bcctr, {F::BO, F::BI, F::CTR}}, CTR, false),
 		links({"bcl", {"bcl", "bdnzfl", "bdnzl", "bdnztl", "bdzfl", "bdzl", "bdztl"}, 0xfc000003, 0x40000001,
 			bo_ok, K::Call, run_bc, gen_bc, {F::BO, F::BI, F::BD, F::CTR}}),
-		// Known only to be refused: calls to a register, and the stores of
-		// many bytes at once.
+		// Forms some -mcpu values bring.  lmw and stmw move a word a
+		// register: one access each.
+		also({"isel", {"isel"}, 0xfc00003f, 0x7c00001e, always, K::Plain, run_isel<BR>, gen_any, {F::RT, F::RA, F::RB, F::BC}},
+			{{"CR bit BC set", bc_set}, {"CR bit BC clear", bc_clear}}, "e500mc"),
+		also({"addze", {"addze"}, X, 0x7c000194, rb_zero, K::Plain, run_addze<BR>, gen_addze, {F::RT, F::RA, F::Rc}},
+			{{"CA = 0", ca_clear}, {"CA = 1", ca_set}, {"a carry out", ca_out}}),
+		also({"cntlzw", {"cntlzw"}, X, 0x7c000034, rb_zero, K::Plain, run_cntlzw<BR>, gen_cntlzw, {F::RS, F::RA, F::Rc}},
+			{{"rS = 0", rs_zero}, {"the top bit of rS set", rs_top}}),
+		also({"srw", {"srw"}, X, 0x7c000430, always, K::Plain, run_shift<true, BR>, gen_shift, {F::RS, F::RA, F::RB, F::Rc}},
+			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32}, {"rB above bit 26 set", rb_high}}),
+		also({"slw", {"slw"}, X, 0x7c000030, always, K::Plain, run_shift<false, BR>, gen_shift, {F::RS, F::RA, F::RB, F::Rc}},
+			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32}, {"rB above bit 26 set", rb_high}}),
+		also({"mulli", {"mulli"}, P, 0x1c000000, always, K::Plain, run_mulli<BR>, gen_any, {F::RT, F::RA, F::SI}},
+			{{"the product overflows", product_overflows}, {"the product fits", product_fits}, {"rA negative", ra_negative}}),
+		{"mfcr", {"mfcr"}, 0xfc1fffff, 0x7c000026, always, K::Plain, run_mfcr<BR>, gen_any, {F::RT}},
+		also(mem({"lmw", {"lmw"}, P, 0xb8000000, lmw_ok, K::Load, run_multiple<false, BR>, gen_multiple, DF}, 4, false, false),
+			{{"rD = 31", rt_31}}),
+		also(mem({"stmw", {"stmw"}, P, 0xbc000000, always, K::Store, run_multiple<true, BR>, gen_multiple, SDF}, 4, false, false),
+			{{"rS = 31", rt_31}}),
+		// Known only to be refused: calls to a register, and the store of a
+		// cache block.
 		via({"bclrl", {"bclrl", "bdnzflrl", "bdnzlrl", "bdnztlrl", "bdzflrl", "bdzlrl", "bdztlrl", "blrl"}, XL,
 			0x4c000021, always, K::Call, nullptr, nullptr}, LR, true),
 		via({"bcctrl", {"bcctrl", "bctrl"}, XL, 0x4c000421, always, K::Call, nullptr, nullptr}, CTR, true),
-		{"stmw", {"stmw"}, P, 0xbc000000, always, K::Store, nullptr, nullptr},
 		{"dcbz", {"dcbz"}, 0xffe007ff, 0x7c0007ec, always, K::Store, nullptr, nullptr},
 	};
 }
@@ -748,6 +939,13 @@ const std::vector<Form> &
 forms_with_bad_stores()
 {
 	static const std::vector<Form> all = make_forms<Flaw::BadStores>();
+	return all;
+}
+
+const std::vector<Form> &
+forms_with_bad_results()
+{
+	static const std::vector<Form> all = make_forms<Flaw::BadResults>();
 	return all;
 }
 
@@ -805,6 +1003,7 @@ field_at(Field f)
 	case Field::BD: return {"BD", 2, 14, Sort::Imm};
 	case Field::LI: return {"LI", 2, 24, Sort::Imm};
 	case Field::FXM: return {"FXM", 12, 8, Sort::OneField};
+	case Field::BC: return {"BC", 6, 5, Sort::Every};
 	case Field::CTR: return {"CTR", 0, 0, Sort::Ctr};
 	}
 	return {"?", 0, 0, Sort::Imm};
@@ -882,6 +1081,8 @@ each_case(const Form &f, uint32_t word, const uint32_t regs[36],
 			break;
 		}
 	}
+	for (const Case &k : f.cases)
+		say(k.name, k.shown(word, regs));
 	// rA first, then rB, then rD or rS.  Two operands naming r0 show the
 	// case of r0, which a load reads as zero, not the case of one register
 	// read twice: that takes another register.
@@ -913,6 +1114,9 @@ sample_cases(const Form &f)
 					possible.insert(n);
 			});
 	}
+	// A form's own cases are of the values it reads: always asked for.
+	for (const Case &k : f.cases)
+		possible.insert(k.name);
 	std::vector<std::string> out;
 	each_case(f, f.match, regs, [&](const std::string &n, bool) {
 		if (possible.count(n))

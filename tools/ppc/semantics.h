@@ -110,7 +110,15 @@ enum class Op { Other, AddImmediate, CompareImmediate };
 // The operands of a form, by the architecture's field names (RT is named
 // rD, RS rS), and CTR where the form reads it: what the special cases of
 // its samples are made of (see sample_cases).
-enum class Field { RT, RS, RA, RB, SI, UI, D, SH, MB, ME, Rc, BF, BFA, BT, BA, BB, BI, BO, BD, LI, FXM, CTR };
+enum class Field { RT, RS, RA, RB, SI, UI, D, SH, MB, ME, Rc, BF, BFA, BT, BA, BB, BI, BO, BD, LI, FXM, BC, CTR };
+
+// A special case of the values a form reads, not of its operand fields
+// alone (a shift of 32 or more, a carry in): shown by WORD run from REGS
+// (r0-r31, CR, XER, CTR, LR).
+struct Case {
+	const char *name;
+	bool (*shown)(uint32_t word, const uint32_t regs[36]);
+};
 
 struct Form;
 using Sampler = uint32_t (*)(const Form &, std::mt19937 &, uint32_t regs[36]);
@@ -136,6 +144,13 @@ struct Form {
 	unsigned via = NVARS; // the register a branch takes its target from (LR, CTR)
 	bool links = false;   // sets LR to the next word: a call
 	Op op = Op::Other;
+	// Its samples must show each of these too, besides its operands' cases.
+	std::vector<Case> cases = {};
+	// The qemu-ppc CPU model (-cpu) that has the form, to compare it
+	// under; null for qemu-ppc's default, which has every other form.  The
+	// default CPU must refuse a form that names another, else the choice
+	// says nothing.
+	const char *cpu = nullptr;
 
 	// An operand's value in WORD, its bits as they lie there (BD and LI in
 	// words, not bytes); and the word of this form with the given operands,
@@ -157,12 +172,18 @@ Step step(const Form &f, uint32_t word, uint32_t pc, const State &st);
 const std::vector<Form> &forms_with_ra0_as_r0();
 // And with another: stwu writes back rA + D + 4, sth stores three bytes.
 const std::vector<Form> &forms_with_bad_stores();
+// And with one flaw in each of these: isel picks rB when the CR bit is set,
+// addze leaves CA as it was, cntlzw counts 31 zeros in 0, srw and slw shift
+// by five bits of rB, mulli takes SI unsigned, mfcr reads CR0 as 0, lmw and
+// stmw stop before r31.
+const std::vector<Form> &forms_with_bad_results();
 
 // The special cases of a form's operands that its samples must show the
 // target, each at least once, besides random ones: every register operand
 // 0 and equal to each other one, the top bit of each immediate set and
-// clear, each CR field in each CR operand, each BO, CTR 0 and 1.  Only
-// cases that a valid word of the form can show.
+// clear, each CR field in each CR operand, each BO and BC, CTR 0 and 1.
+// Only cases that a valid word of the form can show; and then every one of
+// the form's own cases (Form::cases).
 std::vector<std::string> sample_cases(const Form &);
 // Those that WORD, run from REGS (r0-r31, CR, XER, CTR, LR), shows.
 std::vector<std::string> cases_shown(const Form &, uint32_t word, const uint32_t regs[36]);

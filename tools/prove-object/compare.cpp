@@ -17,6 +17,10 @@
 
 namespace {
 
+// The samples of a form of another CPU that the default CPU is given, to
+// see it refuse them.
+const unsigned REFUSALS = 4;
+
 // Values where arithmetic, comparisons and carries change their minds.
 uint32_t
 edgy(std::mt19937 &g)
@@ -128,7 +132,7 @@ differs(z3::context &c, const std::vector<Form> &table, const RunnerLine &l, std
 } // namespace
 
 void
-print_samples(unsigned n, unsigned seed, std::ostream &out)
+print_samples(unsigned n, unsigned seed, const std::string &cpu, std::ostream &out)
 {
 	std::mt19937 g(seed);
 	uint32_t regs[36];
@@ -143,7 +147,7 @@ print_samples(unsigned n, unsigned seed, std::ostream &out)
 	};
 	auto print = [&](const Form &f, uint32_t word) {
 		RunnerLine l;
-		l.form = f.name;
+		l.form = std::string(f.name) + (f.cpu ? std::string("@") + (cpu.empty() ? "default" : cpu) : "");
 		l.insn = word;
 		l.pc = SAMPLE_PC;
 		for (unsigned i = 0; i < Regs::NFIELDS; i++)
@@ -152,6 +156,15 @@ print_samples(unsigned n, unsigned seed, std::ostream &out)
 	};
 	for (const Form &f : forms()) {
 		if (!f.run || !f.sample)
+			continue;
+		// The default CPU runs every form but those of another CPU, and
+		// a few of those, which it must refuse.
+		if (cpu.empty() && f.cpu) {
+			for (unsigned i = 0; i < REFUSALS; i++)
+				print(f, draw(f));
+			continue;
+		}
+		if (cpu != (f.cpu ? f.cpu : ""))
 			continue;
 		// First a sample of each special case, the first draw that shows
 		// it; then random ones.  A case never drawn is missed by compare.
@@ -180,7 +193,7 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 		out << "fail semantics: cannot read " << results << '\n';
 		return 1;
 	}
-	std::map<std::string, unsigned> states;
+	std::map<std::string, unsigned> states, refused;
 	std::map<std::string, std::string> first;
 	std::map<std::string, std::set<std::string>> shown;
 	z3::context c; // one for every line: making one costs more than a line
@@ -189,13 +202,32 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 		std::vector<std::string> f = RunnerLine::words(line);
 		if (f.empty())
 			continue;
-		const Form *form = form_named(f[0]);
+		// FORM@CPU: the line of a form of another CPU, and the CPU it ran
+		// under, "default" for qemu-ppc's own.
+		std::string name = f[0], cpu;
+		if (size_t at = name.find('@'); at != std::string::npos) {
+			cpu = name.substr(at + 1);
+			name.erase(at);
+		}
+		const Form *form = form_named(name);
 		if (!form || !form->run) {
 			first.emplace("?", "unknown form in: " + line);
 			continue;
 		}
 		RunnerLine l;
 		std::string d = l.parse(f, true);
+		l.form = name;
+		if (d.empty() && form->cpu && cpu == "default") {
+			if (l.nia == "fault-SIGILL")
+				refused[name]++;
+			else
+				first.emplace(name, "qemu-ppc's default CPU runs it too (" + l.nia + "), in: " + line);
+			continue;
+		}
+		auto under = [](const std::string &x) { return x.empty() ? std::string("the default CPU") : "-cpu " + x; };
+		if (d.empty() && cpu != (form->cpu ? form->cpu : ""))
+			d = cpu == "default" ? std::string("a state the default CPU must refuse, of a form it has")
+					     : "run under " + under(cpu) + ", not " + under(form->cpu ? form->cpu : "");
 		// The runner names what it would not run: not a difference, not a state.
 		if (d.empty() && l.nia.rfind("skip-", 0) == 0)
 			continue;
@@ -203,10 +235,10 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 		if (d.empty())
 			d = differs(c, table, l, cases);
 		if (d.empty()) {
-			states[f[0]]++;
-			shown[f[0]].insert(cases.begin(), cases.end());
+			states[name]++;
+			shown[name].insert(cases.begin(), cases.end());
 		} else
-			first.emplace(f[0], d + ", in: " + line);
+			first.emplace(name, d + ", in: " + line);
 	}
 	std::ofstream t(trusted_out + ".tmp");
 	int bad = 0;
@@ -224,6 +256,10 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 		} else if (!states[name]) {
 			out << "fail semantics " << name << ": no state compared\n";
 			bad = 1;
+		} else if (f.cpu && !refused[name]) {
+			out << "fail semantics " << name << ": not seen refused by qemu-ppc's default CPU, so " << f.cpu
+			    << " is no needed choice\n";
+			bad = 1;
 		} else if (!missed.empty()) {
 			out << "fail semantics " << name << ": no state compared with " << missed[0];
 			if (missed.size() > 1)
@@ -231,7 +267,10 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 			out << '\n';
 			bad = 1;
 		} else {
-			out << "pass semantics " << name << ": " << states[name] << " states\n";
+			out << "pass semantics " << name << ": " << states[name] << " states";
+			if (f.cpu)
+				out << " under " << f.cpu << ", refused by the default CPU";
+			out << '\n';
 			t << name << '\n';
 		}
 	}

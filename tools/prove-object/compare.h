@@ -9,12 +9,16 @@
 #include <string>
 
 // N before-states per known form, "FORM INSN PC R0..R31 CR XER CTR LR": one
-// for each of its special cases (sample_cases), the rest random.
-void print_samples(unsigned n, unsigned seed, std::ostream &);
+// for each of its special cases (sample_cases), the rest random.  Only the
+// forms that the qemu-ppc CPU model CPU is to run ("" for the default), a
+// form of another CPU named FORM@CPU; the default CPU's states have a few
+// of every other CPU's forms too, FORM@default, which it must refuse.
+void print_samples(unsigned n, unsigned seed, const std::string &cpu, std::ostream &);
 
 // Checks the runner's lines in RESULTS against the semantics of TABLE;
 // writes the forms that never differed, and were compared in each of their
-// special cases, to TRUSTED_OUT.  Returns non-zero when any form failed.
+// special cases under their own CPU (and refused by the default one), to
+// TRUSTED_OUT.  Returns non-zero when any form failed.
 int compare(const std::string &results, const std::string &trusted_out, std::ostream &,
 	const std::vector<Form> &table = forms());
 

@@ -30,10 +30,12 @@ usage()
 		     "                                                solver query to DIR, --cross-check has cvc5\n"
 		     "                                                answer each again (exit 2 if it disagrees)\n"
 		     "       prove-object --loops OBJECT              its loops and the byte loads in each\n"
-		     "       prove-object --samples N SEED            random states for the target runner\n"
+		     "       prove-object --samples N SEED [CPU]      random states for the target runner (under qemu-ppc -cpu CPU)\n"
 		     "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
 		     "       prove-object --compare-ra0-as-r0 RESULTS FORMS   the same, rA = 0 read as r0 on purpose\n"
 		     "       prove-object --compare-bad-stores RESULTS FORMS  the same, stwu and sth wrong on purpose\n"
+		     "       prove-object --compare-bad-results RESULTS FORMS the same, isel, addze, cntlzw, srw, slw,\n"
+		     "                                        mulli, mfcr, lmw and stmw wrong on purpose\n"
 		     "       prove-object --patch KIND OBJECT OUT     a copy with one instruction changed\n";
 	return 2;
 }
@@ -141,8 +143,8 @@ main(int argc, char **argv)
 			std::cout << describe_loops(l.g);
 			return 0;
 		}
-		if (mode == "--samples" && argc == 4) {
-			print_samples(unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])), std::cout);
+		if (mode == "--samples" && (argc == 4 || argc == 5)) {
+			print_samples(unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])), argc == 5 ? argv[4] : "", std::cout);
 			return 0;
 		}
 		if (mode == "--compare" && argc == 4)
@@ -151,6 +153,8 @@ main(int argc, char **argv)
 			return compare(argv[2], argv[3], std::cout, forms_with_ra0_as_r0());
 		if (mode == "--compare-bad-stores" && argc == 4)
 			return compare(argv[2], argv[3], std::cout, forms_with_bad_stores());
+		if (mode == "--compare-bad-results" && argc == 4)
+			return compare(argv[2], argv[3], std::cout, forms_with_bad_results());
 		if (mode == "--patch" && argc == 5) {
 			std::string err = patch_object(argv[2], argv[3], argv[4]);
 			if (!err.empty()) {
