@@ -42,8 +42,6 @@ struct Case {
 	std::function<void(const State &, Outcome &)> effect;   // on a copy of before, NIA PC+4
 };
 
-std::string hex(uint32_t v) { return hex8(v); }
-
 std::vector<std::pair<std::string, State>> base_states()
 {
 	State mixed, ones, zeros;
@@ -61,7 +59,7 @@ std::vector<std::pair<std::string, State>> base_states()
 
 uint32_t mr(int d, int s) { return 0x7c000378 | s << 21 | d << 16 | s << 11; }
 
-void goes_to(Outcome &o, uint32_t nia) { o.nia = hex(nia); }
+void goes_to(Outcome &o, uint32_t nia) { o.nia = hex8(nia); }
 auto none = [](State &) {};
 auto nothing = [](const State &, Outcome &) {};
 auto faults(const char *sig)
@@ -191,7 +189,7 @@ std::vector<Line> lines()
 			Line l{c.name, state_name, c.insn, base, {}};
 			c.setup(l.before);
 			l.want.after = l.before;
-			l.want.nia = hex(SAMPLE_PC + 4);
+			l.want.nia = hex8(SAMPLE_PC + 4);
 			c.effect(l.before, l.want);
 			if (l.want.nia.compare(0, 5, "fault") == 0 || l.want.nia.compare(0, 4, "skip") == 0)
 				l.want.after = l.before;   // nothing changes on a fault, nothing runs on a skip
@@ -222,7 +220,7 @@ std::string judge(const Line &l, const std::string &got)
 		return "the line does not echo its input: " + got;
 	for (unsigned i = 0; i < Regs::NFIELDS; i++)
 		if (out.after.at(i) != l.want.after.at(i))
-			return Regs::name(i) + " is " + hex(out.after.at(i)) + ", want " + hex(l.want.after.at(i));
+			return Regs::name(i) + " is " + hex8(out.after.at(i)) + ", want " + hex8(l.want.after.at(i));
 	if (out.nia != l.want.nia)
 		return "NIA is " + out.nia + ", want " + l.want.nia;
 	if (out.stored != l.want.stored)
@@ -248,7 +246,7 @@ int verify(const char *path)
 		else
 			why = judge(l, got);
 		if (!why.empty() && failure[l.name].empty())
-			failure[l.name] = "from " + l.state + " state, " + hex(l.insn) + ": " + why;
+			failure[l.name] = "from " + l.state + " state, " + hex8(l.insn) + ": " + why;
 	}
 	for (const std::string &name : order) {
 		if (failure[name].empty())

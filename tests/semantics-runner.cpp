@@ -332,11 +332,8 @@ std::string run(State &out)
 	// 0, not NIP, so NIP alone tells.
 	bool landed = caught == SIGTRAP && nip != SAMPLE_PC && nip - CODE_WINDOW < kCodeSize;
 	bool fetch = caught == SIGSEGV && nip != SAMPLE_PC;
-	char text[16];
-	if (landed || fetch) {
-		std::snprintf(text, sizeof text, "%08x", nip);
-		return text;
-	}
+	if (landed || fetch)
+		return hex8(nip);
 	const char *name = sigabbrev_np(caught);
 	return std::string("fault-SIG") + (name ? name : std::to_string(caught).c_str());
 }
@@ -361,9 +358,7 @@ std::string stored()
 			continue;
 		out += (out.empty() ? "" : ",") + hex8(w.start + lo) + "=";
 		for (uint32_t i = lo; i <= hi; i++) {
-			char b[4];
-			std::snprintf(b, sizeof b, "%02x", m[i]);
-			out += b;
+			append_hex(out, m[i], 2);
 			m[i] = store_byte(w.start + i);
 		}
 	}

@@ -1,21 +1,12 @@
 /* SPDX-License-Identifier: MIT */
 #include "qemu_log.h"
 
+#include "hex.h"
+
 #include <cstring>
 #include <stdexcept>
 
 namespace {
-
-int hexdigit(char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
 
 // The hex number at p, kept to its low 32 bits: qemu prints the 32-bit
 // CPU's registers 64 bits wide.  Moves p past it; false when none is there.
@@ -25,7 +16,7 @@ bool hex(const char *&p, uint32_t &v)
 		p++;
 	uint64_t n = 0;
 	const char *start = p;
-	for (int d; (d = hexdigit(*p)) >= 0; p++)
+	for (int d; (d = hex_digit(*p)) >= 0; p++)
 		n = n << 4 | static_cast<unsigned>(d);
 	v = static_cast<uint32_t>(n);
 	return p != start;

@@ -4,15 +4,12 @@
 #include <cstdio>
 
 #include "abi.h"
+#include "hex.h"
 
 namespace {
 
-std::string hex(uint32_t v)
-{
-	char b[16];
-	std::snprintf(b, sizeof b, "0x%08x", v);
-	return b;
-}
+// An address or a register, all eight digits.
+std::string word(uint32_t v) { return "0x" + hex8(v); }
 
 // What the ABI has the callee give back as it found it (callee_saved,
 // CR_KEPT).  The return itself changes none of them, so the state logged
@@ -23,10 +20,10 @@ std::string clobbered(const Regs &entry, const Regs &last)
 	for (unsigned r = 0; r < 32; r++) {
 		if (!callee_saved(r) || entry.gpr[r] == last.gpr[r])
 			continue;
-		what += " r" + std::to_string(r) + " " + hex(entry.gpr[r]) + " -> " + hex(last.gpr[r]);
+		what += " r" + std::to_string(r) + " " + word(entry.gpr[r]) + " -> " + word(last.gpr[r]);
 	}
 	if ((entry.cr & CR_KEPT) != (last.cr & CR_KEPT))
-		what += " cr2-cr4 " + hex(entry.cr & CR_KEPT) + " -> " + hex(last.cr & CR_KEPT);
+		what += " cr2-cr4 " + word(entry.cr & CR_KEPT) + " -> " + word(last.cr & CR_KEPT);
 	return what.empty() ? what : what.substr(1);
 }
 
@@ -52,8 +49,8 @@ Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 			lost = false;
 		}
 		if (call && s.pc != expected) {
-			call->escape = "stopped at " + hex(last.pc) + ", by a fault or a jump out of sight, "
-			    "and the trace goes on at " + hex(s.pc);
+			call->escape = "stopped at " + word(last.pc) + ", by a fault or a jump out of sight, "
+			    "and the trace goes on at " + word(s.pc);
 			call = nullptr;
 		}
 		if (!call) {
@@ -75,11 +72,11 @@ Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 		// A branch and link within the routine, as position-independent
 		// code takes its own address, leaves nothing unseen.
 		if (!e.known) {
-			call->escape = "ran " + e.text + " at " + hex(last.pc) +
+			call->escape = "ran " + e.text + " at " + word(last.pc) +
 			    ", a word the decoder does not know or cannot follow";
 			lost = true;
 		} else if (e.links && !routine.contains(e.next)) {
-			call->escape = "ran " + e.text + " at " + hex(last.pc);
+			call->escape = "ran " + e.text + " at " + word(last.pc);
 			call = nullptr;
 		} else if (routine.contains(e.next)) {
 			expected = e.next;
@@ -88,12 +85,12 @@ Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 			call->clobbered = clobbered(call->entry, last);
 			call = nullptr;
 		} else {
-			call->escape = "left the routine for " + hex(e.next) + " by " + e.text + " at " +
-			    hex(last.pc);
+			call->escape = "left the routine for " + word(e.next) + " by " + e.text + " at " +
+			    word(last.pc);
 			call = nullptr;
 		}
 	}
 	if (call && !lost)
-		call->escape = "the trace ends inside it, after " + hex(last.pc);
+		call->escape = "the trace ends inside it, after " + word(last.pc);
 	return t;
 }

@@ -36,58 +36,22 @@
 // Numbers are lower-case hex without 0x but where said.  Exits 2 when the
 // file cannot be opened.
 #include "decode.h"
+#include "elf.h"
+#include "hex.h"
 
 #include <dwarf.h>
 #include <elfutils/libdw.h>
 #include <elfutils/libdwfl.h>
-#include <fcntl.h>
 #include <gelf.h>
 #include <libelf.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
-
-std::string
-hex(uint64_t x, int width = 0)
-{
-	char b[24];
-	std::snprintf(b, sizeof b, "%0*llx", width, static_cast<unsigned long long>(x));
-	return b;
-}
-
-// libelf's handle, closed with the file.
-struct File {
-	int fd = -1;
-	Elf *elf = nullptr;
-	explicit File(const char *path)
-	{
-		// Not blocking, so that a FIFO given for a file is refused, not waited on.
-		fd = open(path, O_RDONLY | O_NONBLOCK);
-		struct stat st;
-		if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-			close(fd);
-			fd = -1;
-			errno = EINVAL;
-		}
-		if (fd >= 0)
-			elf = elf_begin(fd, ELF_C_READ, nullptr);
-	}
-	~File()
-	{
-		elf_end(elf);
-		if (fd >= 0)
-			close(fd);
-	}
-	File(const File &) = delete;
-	File &operator=(const File &) = delete;
-};
 
 // The tags the checks name, and those a compiler puts beside them.
 std::string
@@ -122,7 +86,7 @@ tag_name(unsigned tag)
 	case DW_TAG_namespace: return "DW_TAG_namespace";
 	case DW_TAG_imported_declaration: return "DW_TAG_imported_declaration";
 	case DW_TAG_imported_module: return "DW_TAG_imported_module";
-	default: return "DW_TAG_0x" + hex(tag);
+	default: return "DW_TAG_0x" + hex_digits(tag);
 	}
 }
 
@@ -145,7 +109,7 @@ section_type(uint32_t t)
 	case SHT_FINI_ARRAY: return "FINI_ARRAY";
 	case SHT_PREINIT_ARRAY: return "PREINIT_ARRAY";
 	case SHT_GROUP: return "GROUP";
-	default: return "0x" + hex(t);
+	default: return "0x" + hex_digits(t);
 	}
 }
 
@@ -223,7 +187,7 @@ describe_sections(Elf *elf)
 		out.hdr[i] = sh;
 		out.name[i] = n ? n : "<corrupt>";
 		std::printf("section %zu %s %s %s %u %s\n", i, section_type(sh.sh_type).c_str(),
-		    hex(sh.sh_size).c_str(), section_flags(sh.sh_flags).c_str(), unsigned(sh.sh_info), out.name[i].c_str());
+		    hex_digits(sh.sh_size).c_str(), section_flags(sh.sh_flags).c_str(), unsigned(sh.sh_info), out.name[i].c_str());
 	}
 	return out;
 }
@@ -272,7 +236,7 @@ describe_symbols(Elf *elf, const Sections &secs)
 			const char *name = elf_strptr(elf, x.second.sh_link, s.st_name);
 			std::printf("symbol %s %s %s %s %s %s\n", binding(GELF_ST_BIND(s.st_info)).c_str(),
 			    symbol_type(GELF_ST_TYPE(s.st_info)).c_str(), section_index(s.st_shndx).c_str(),
-			    hex(s.st_value).c_str(), hex(s.st_size).c_str(), name ? name : "<corrupt>");
+			    hex_digits(s.st_value).c_str(), hex_digits(s.st_size).c_str(), name ? name : "<corrupt>");
 		}
 	}
 	return table;
@@ -292,11 +256,12 @@ void
 describe_dwarf(const char *path)
 {
 	static const Dwfl_Callbacks callbacks = {nullptr, no_separate_debuginfo, dwfl_offline_section_address, nullptr};
-	Dwfl *dwfl = dwfl_begin(&callbacks);
+	// libdwfl's session, ended once, however this returns.
+	std::unique_ptr<Dwfl, void (*)(Dwfl *)> dwfl(dwfl_begin(&callbacks), dwfl_end);
 	if (!dwfl)
 		return;
-	Dwfl_Module *mod = dwfl_report_offline(dwfl, "object", path, -1);
-	dwfl_report_end(dwfl, nullptr, nullptr);
+	Dwfl_Module *mod = dwfl_report_offline(dwfl.get(), "object", path, -1);
+	dwfl_report_end(dwfl.get(), nullptr, nullptr);
 	Dwarf_Addr bias = 0;
 	Dwarf *dbg = mod ? dwfl_module_getdwarf(mod, &bias) : nullptr;
 	auto name = [](Dwarf_Die *d, unsigned at) {
@@ -320,7 +285,6 @@ describe_dwarf(const char *path)
 				std::printf("die 2 %s %s\n", tag_name(dwarf_tag(&two)).c_str(), name(&two, DW_AT_name).c_str());
 		}
 	}
-	dwfl_end(dwfl);
 }
 
 // A value of DWARF pointer encoding ENC's format at P, in byte order MSB;
@@ -427,8 +391,8 @@ describe_eh_frame(Elf *elf, const GElf_Ehdr &eh, const Sections &secs, const std
 							start += at;
 						if (addr_size == 4)
 							start &= 0xffffffff;
-						std::printf("fde %s %s\n", hex(start, 2 * addr_size).c_str(),
-						    hex(start + range, 2 * addr_size).c_str());
+						std::printf("fde %s %s\n", hex_digits(start, 2 * addr_size).c_str(),
+						    hex_digits(start + range, 2 * addr_size).c_str());
 					}
 				}
 			}
@@ -466,7 +430,7 @@ describe_code(Elf *elf, const Sections &secs)
 		const uint8_t *b = static_cast<const uint8_t *>(d->d_buf);
 		for (const Insn &in : decode(std::vector<uint8_t>(b, b + d->d_size), uint32_t(x.second.sh_addr))) {
 			std::string op = in.text.substr(0, in.text.find(' '));
-			std::printf("insn %zu %s %s %s %s\n", x.first, hex(in.addr).c_str(), op.c_str(),
+			std::printf("insn %zu %s %s %s %s\n", x.first, hex_digits(in.addr).c_str(), op.c_str(),
 			    in.form ? in.form->name : "-", in.form ? kind_name(in.form->kind) : "-");
 		}
 	}
@@ -481,15 +445,14 @@ main(int argc, char **argv)
 		std::fprintf(stderr, "usage: describe-object OBJECT\n");
 		return 2;
 	}
-	if (elf_version(EV_CURRENT) == EV_NONE) {
-		std::fprintf(stderr, "describe-object: libelf: wrong version\n");
+	std::unique_ptr<ElfFile> opened;
+	try {
+		opened = std::make_unique<ElfFile>(argv[1]);
+	} catch (const std::runtime_error &e) {
+		std::fprintf(stderr, "describe-object: %s\n", e.what());
 		return 2;
 	}
-	File f(argv[1]);
-	if (f.fd < 0) {
-		std::fprintf(stderr, "describe-object: %s: cannot open: %s\n", argv[1], std::strerror(errno));
-		return 2;
-	}
+	const ElfFile &f = *opened;
 	GElf_Ehdr eh;
 	if (!f.elf || elf_kind(f.elf) != ELF_K_ELF || !gelf_getehdr(f.elf, &eh)) {
 		std::printf("elf none\n");

@@ -5,15 +5,17 @@
 // fields from the word by the form's layout, and requires capstone's name
 // and the form's fixed bits to agree.
 #include "decode.h"
+#include "hex.h"
 
 #include <capstone/capstone.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
 
+// Capstone's handle, and the instructions it decodes: each freed once, so
+// neither is copied.
 struct Capstone {
 	csh h = 0;
 	Capstone()
@@ -22,6 +24,17 @@ struct Capstone {
 			throw std::runtime_error("capstone: cannot open PowerPC big-endian");
 	}
 	~Capstone() { cs_close(&h); }
+	Capstone(const Capstone &) = delete;
+	Capstone &operator=(const Capstone &) = delete;
+};
+
+struct Decoded {
+	cs_insn *insn = nullptr;
+	size_t count = 0;
+	Decoded() = default;
+	~Decoded() { cs_free(insn, count); }
+	Decoded(const Decoded &) = delete;
+	Decoded &operator=(const Decoded &) = delete;
 };
 
 Capstone &
@@ -36,16 +49,15 @@ capstone()
 Insn
 decode_word(uint32_t word, uint32_t addr)
 {
-	char hex[20];
-	std::snprintf(hex, sizeof hex, ".long 0x%08x", unsigned(word));
-	Insn in{addr, word, nullptr, hex};
+	Insn in{addr, word, nullptr, ".long 0x" + hex8(word)};
 	const uint8_t bytes[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
-	cs_insn *ci = nullptr;
-	if (cs_disasm(capstone().h, bytes, 4, addr, 1, &ci) != 1)
+	Decoded d;
+	d.count = cs_disasm(capstone().h, bytes, 4, addr, 1, &d.insn);
+	if (d.count != 1)
 		return in;
+	const cs_insn *ci = d.insn;
 	std::string name = cs_insn_name(capstone().h, ci->id);
 	in.text = std::string(ci->mnemonic) + (ci->op_str[0] ? " " : "") + ci->op_str;
-	cs_free(ci, 1);
 	for (const Form &f : forms())
 		if ((word & f.mask) == f.match && f.valid(word) &&
 		    std::find(f.cs_ids.begin(), f.cs_ids.end(), name) != f.cs_ids.end()) {

@@ -1,5 +1,6 @@
 /* SPDX-License-Identifier: MIT */
 #include "elf.h"
+#include "hex.h"
 
 #include <fcntl.h>
 #include <gelf.h>
@@ -13,47 +14,38 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace {
-
-std::string
-hex(uint64_t x)
+ElfFile::ElfFile(const std::string &p) : path(p)
 {
-	char b[24];
-	std::snprintf(b, sizeof b, "0x%llx", static_cast<unsigned long long>(x));
-	return b;
+	if (elf_version(EV_CURRENT) == EV_NONE)
+		throw std::runtime_error("libelf: wrong version");
+	// Not blocking, so that a FIFO given for a file is refused, not waited on.
+	fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+	if (fd < 0)
+		throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
+	struct stat st;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+		close(fd);
+		throw std::runtime_error(path + ": not a regular file");
+	}
+	size = uint64_t(st.st_size);
+	elf = elf_begin(fd, ELF_C_READ, nullptr);
+	if (!elf) {
+		close(fd);
+		throw std::runtime_error(path + ": " + elf_errmsg(-1));
+	}
 }
 
-struct File {
-	std::string path;
-	int fd;
-	Elf *elf;
-	uint64_t size;
+ElfFile::~ElfFile()
+{
+	elf_end(elf);
+	close(fd);
+}
 
-	explicit File(const std::string &p) : path(p)
-	{
-		if (elf_version(EV_CURRENT) == EV_NONE)
-			throw std::runtime_error("libelf: wrong version");
-		// Not blocking, so that a FIFO given for a file is refused, not waited on.
-		fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-		if (fd < 0)
-			throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
-		struct stat st;
-		if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-			close(fd);
-			throw std::runtime_error(path + ": not a regular file");
-		}
-		size = uint64_t(st.st_size);
-		elf = elf_begin(fd, ELF_C_READ, nullptr);
-		if (!elf) {
-			close(fd);
-			throw std::runtime_error(path + ": " + elf_errmsg(-1));
-		}
-	}
-	~File()
-	{
-		elf_end(elf);
-		close(fd);
-	}
+namespace {
+
+// The object's file and libelf's handle on it, closed once, with it.
+struct File : ElfFile {
+	using ElfFile::ElfFile;
 	[[noreturn]] void bad(const std::string &why) const { throw std::runtime_error(path + ": " + why); }
 };
 

@@ -4,6 +4,8 @@
 #ifndef PPC_ELF_H
 #define PPC_ELF_H
 
+#include <libelf.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +38,22 @@ enum class ObjectType { Relocatable, Executable };
 // word, named .text or .text.*), and nothing else loaded with it but its unwinding table, no
 // start-up or constructor section, no section of a kind the linker may
 // place elsewhere.  Throws std::runtime_error naming what is wrong.
+// A file opened for libelf: a regular file (a FIFO or a directory is
+// refused, not waited on), closed once, with its handle.  Throws
+// std::runtime_error naming the file and what is wrong.  Not copied, so
+// that no copy closes it under another.
+struct ElfFile {
+	explicit ElfFile(const std::string &path);
+	~ElfFile();
+	ElfFile(const ElfFile &) = delete;
+	ElfFile &operator=(const ElfFile &) = delete;
+
+	std::string path;
+	int fd = -1;
+	Elf *elf = nullptr;
+	uint64_t size = 0; // bytes, when it was opened
+};
+
 Routine read_routine(const std::string &path, const std::string &symbol, ObjectType type);
 
 #endif

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "hex.h"
+
 struct Regs {
 	uint32_t gpr[32] = {};
 	uint32_t cr = 0, xer = 0, ctr = 0, lr = 0;
@@ -26,34 +28,8 @@ struct Regs {
 	}
 };
 
-// Every number of the line is exactly 8 hex digits.  Written and read by
-// hand: the runner does it twice a line under qemu.
-inline void append_hex8(std::string &out, uint32_t x)
-{
-	static const char digit[] = "0123456789abcdef";
-	for (int i = 28; i >= 0; i -= 4)
-		out += digit[x >> i & 15];
-}
-inline std::string hex8(uint32_t x)
-{
-	std::string s;
-	append_hex8(s, x);
-	return s;
-}
-inline bool parse_hex8(const std::string &s, uint32_t &x)
-{
-	if (s.size() != 8)
-		return false;
-	x = 0;
-	for (char c : s) {
-		unsigned d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-			: c >= 'A' && c <= 'F' ? c - 'A' + 10 : 16;
-		if (d > 15)
-			return false;
-		x = x << 4 | d;
-	}
-	return true;
-}
+// Every number of the line is exactly 8 hex digits (hex.h's append_hex
+// with width 8, hex8 and parse_hex8).
 
 // The runner's input, one instruction a line:
 //
@@ -81,7 +57,7 @@ struct RunnerLine {
 	{
 		for (unsigned i = 0; i < Regs::NFIELDS; i++) {
 			line += ' ';
-			append_hex8(line, r.at(i));
+			append_hex(line, r.at(i), 8);
 		}
 	}
 	std::string input() const
@@ -90,9 +66,9 @@ struct RunnerLine {
 		line.reserve(16 * OUTPUT_FIELDS);
 		line += form;
 		line += ' ';
-		append_hex8(line, insn);
+		append_hex(line, insn, 8);
 		line += ' ';
-		append_hex8(line, pc);
+		append_hex(line, pc, 8);
 		append(line, before);
 		return line;
 	}

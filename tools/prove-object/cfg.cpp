@@ -3,9 +3,9 @@
 // to a join point or a shared exit is no loop unless its target dominates
 // its source.
 #include "cfg.h"
+#include "hex.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -112,9 +112,7 @@ build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end)
 	std::map<uint32_t, Loop> byhead;
 	for (auto [from, to] : retreating) {
 		if (!dom[from].count(to)) {
-			char buf[64];
-			std::snprintf(buf, sizeof buf, "0x%x -> 0x%x", from, to);
-			g.irreducible.push_back(buf);
+			g.irreducible.push_back(hex(from) + " -> " + hex(to));
 			continue;
 		}
 		Loop &l = byhead[to];
@@ -140,20 +138,17 @@ std::string
 describe_loops(const Cfg &g)
 {
 	std::string out;
-	char buf[128];
 	for (const Loop &l : g.loops) {
 		std::string loads;
 		unsigned n = 0;
 		for (uint32_t a : l.body) {
 			const Insn *in = g.insn.at(a);
 			if (in->form && in->form->kind == Kind::Load && in->form->width == 1) {
-				std::snprintf(buf, sizeof buf, "%s0x%x", n ? ", " : "", a);
-				loads += buf;
+				loads += (n ? ", " : "") + hex(a);
 				n++;
 			}
 		}
-		std::snprintf(buf, sizeof buf, "loop 0x%x: %zu instructions, %u byte loads", l.head, l.body.size(), n);
-		out += buf;
+		out += "loop " + hex(l.head) + ": " + std::to_string(l.body.size()) + " instructions, " + std::to_string(n) + " byte loads";
 		out += n ? " (" + loads + ")\n" : "\n";
 	}
 	for (const std::string &e : g.irreducible)
@@ -182,10 +177,8 @@ check_reach(const std::string &path, const Routine &r, const Cfg &g)
 			bool in_routine = b >= g.entry && b < g.end;
 			bool in_section = b >= r.section_start && b - r.section_start < r.section_size;
 			if (!in_routine && in_section) {
-				char buf[160];
-				std::snprintf(buf, sizeof buf, "%s: %s's size, %u bytes, does not cover 0x%x, which 0x%x reaches",
-					path.c_str(), ROUTINE, unsigned(r.code.size()), b, a);
-				throw std::runtime_error(buf);
+				throw std::runtime_error(path + ": " + ROUTINE + "'s size, " + std::to_string(r.code.size()) +
+					" bytes, does not cover " + hex(b) + ", which " + hex(a) + " reaches");
 			}
 		}
 	}

@@ -8,7 +8,6 @@
 #include "windows.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -80,9 +79,7 @@ stored(const std::vector<Access> &acc)
 			continue;
 		out += (out.empty() ? "" : ",") + hex8(lo) + "=";
 		for (uint32_t a = lo; a <= hi; a++) {
-			char b[4];
-			std::snprintf(b, sizeof b, "%02x", mem.count(a) ? mem[a] : store_byte(a));
-			out += b;
+			append_hex(out, mem.count(a) ? mem[a] : store_byte(a), 2);
 		}
 	}
 	return out.empty() ? "-" : out;

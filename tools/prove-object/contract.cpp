@@ -2,18 +2,10 @@
 // The contract of the bounded string length, as obligations on the paths
 // the explorer runs; see contract.h.
 #include "contract.h"
+#include "hex.h"
 
-#include <cstdio>
 
 using z3::expr;
-
-std::string
-hex(uint32_t x)
-{
-	char b[16];
-	std::snprintf(b, sizeof b, "0x%x", x);
-	return b;
-}
 
 std::string
 slot_name(unsigned v)

@@ -13,6 +13,7 @@
 #include "prove.h"
 
 #include "abi.h"
+#include "hex.h"
 
 #include <functional>
 #include <map>
@@ -25,7 +26,7 @@
 // handler runs on r1 and the thread's code reads r2 and r13 at any time.
 constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
 
-std::string hex(uint32_t);
+
 
 // What the proof follows along a path: the machine's state, and the count
 // of the bytes loaded so far, which is the proof's own, not the

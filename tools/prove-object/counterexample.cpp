@@ -4,7 +4,6 @@
 #include "counterexample.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <random>
 
@@ -230,10 +229,9 @@ counterexample(const Failing &x)
 		uint32_t sv = uint32_t(val(s)), ml = uint32_t(val(maxlen)), zv = uint32_t(val(Z));
 		uint64_t n = val(len);
 		other.push_back(!(maxlen == num(ml) && Z == num(zv) && (s & num(0xfff)) == num(sv & 0xfff)));
-		char head[96];
-		std::snprintf(head, sizeof head, "page-offset 0x%03x maxlen %u", sv & 0xfff, ml);
+		std::string head = "page-offset 0x" + hex_digits(sv & 0xfff, 3) + " maxlen " + std::to_string(ml);
 		if (n > REPLAY_LIMIT)
-			return "counterexample: too large to run: " + std::string(head) + " length " + std::to_string(n);
+			return "counterexample: too large to run: " + head + " length " + std::to_string(n);
 		if (tried.empty())
 			tried = head;
 		std::map<uint32_t, uint8_t> known;
@@ -244,12 +242,11 @@ counterexample(const Failing &x)
 				known.emplace(ov, vv);
 		}
 		std::vector<uint8_t> bytes(n);
-		std::string shown = head + std::string(" bytes");
+		std::string shown = head + " bytes";
 		for (uint64_t i = 0; i < n; i++) {
 			bytes[i] = i == zv ? 0 : known.count(uint32_t(i)) ? known[uint32_t(i)] : 0x61;
-			char h[4];
-			std::snprintf(h, sizeof h, " %02x", bytes[i]);
-			shown += h;
+			shown += " ";
+			append_hex(shown, bytes[i], 2);
 		}
 		// What is printed fixes s's place in its page, maxlen and the
 		// bytes, nothing else: on the target, the caller's other registers,

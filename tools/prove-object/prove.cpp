@@ -5,6 +5,7 @@
 // (counterexample.h), all through one solver (solver.h); then the checks
 // that need no path, on the words of the code themselves.
 #include "prove.h"
+#include "hex.h"
 
 #include "contract.h"
 #include "explore.h"
@@ -58,9 +59,7 @@ static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g,
 	for (uint32_t off : r.relocations)
 		add(Property::NoCodeRelocations, "a relocation patches the code section at " + hex(off));
 	for (const Insn &in : code) {
-		char word[16];
-		std::snprintf(word, sizeof word, "%08x", in.word);
-		std::string at = hex(in.addr) + ": " + in.text + " (" + word + ")";
+		std::string at = hex(in.addr) + ": " + in.text + " (" + hex8(in.word) + ")";
 		// b and bc with AA set go to one address wherever the routine
 		// lies, and no form knows them; they are refused for that.
 		unsigned op = in.word >> 26;
