@@ -66,7 +66,7 @@ private:
 	void verdict(const testing::TestInfo &t, const char *why)
 	{
 		std::fprintf(out_, "%s %s.%s%s%s\n", why ? "fail" : "pass", t.test_suite_name(), t.name(),
-		    why ? ": " : "", why ? why : "");
+			why ? ": " : "", why ? why : "");
 		std::fflush(out_);
 	}
 
@@ -101,16 +101,16 @@ private:
 
 } // namespace
 
-int
-main(int argc, char **argv)
+int main(int argc, char **argv)
 {
 	testing::InitGoogleTest(&argc, argv);
 	// What GoogleTest left is ours: --lines=FILE, and nothing else.
 	std::FILE *out = stdout;
 	for (int i = 1; i < argc; i++) {
 		if (std::strncmp(argv[i], "--lines=", 8) != 0 || out != stdout) {
-			std::fprintf(stderr, "%s: unknown argument %s; takes GoogleTest's and --lines=FILE, once\n",
-			    argv[0], argv[i]);
+			std::fprintf(stderr,
+				"%s: unknown argument %s; takes GoogleTest's and --lines=FILE, once\n",
+				argv[0], argv[i]);
 			return 2;
 		}
 		out = std::fopen(argv[i] + 8, "w");

@@ -24,22 +24,38 @@ struct Field {
 	size_t offset, size;
 };
 
-#define FIELD(type, f) Field{#f, offsetof(type, f), sizeof(type::f)}
+#define FIELD(type, f)                                                                                       \
+	Field { #f, offsetof(type, f), sizeof(type::f) }
 
 const std::vector<Field> HEADER = {
-	FIELD(Elf32_Ehdr, e_type), FIELD(Elf32_Ehdr, e_machine), FIELD(Elf32_Ehdr, e_version),
-	FIELD(Elf32_Ehdr, e_shoff), FIELD(Elf32_Ehdr, e_ehsize), FIELD(Elf32_Ehdr, e_shentsize),
-	FIELD(Elf32_Ehdr, e_shnum), FIELD(Elf32_Ehdr, e_shstrndx),
+	FIELD(Elf32_Ehdr, e_type),
+	FIELD(Elf32_Ehdr, e_machine),
+	FIELD(Elf32_Ehdr, e_version),
+	FIELD(Elf32_Ehdr, e_shoff),
+	FIELD(Elf32_Ehdr, e_ehsize),
+	FIELD(Elf32_Ehdr, e_shentsize),
+	FIELD(Elf32_Ehdr, e_shnum),
+	FIELD(Elf32_Ehdr, e_shstrndx),
 };
 const std::vector<Field> SECTION = {
-	FIELD(Elf32_Shdr, sh_name), FIELD(Elf32_Shdr, sh_type), FIELD(Elf32_Shdr, sh_flags),
-	FIELD(Elf32_Shdr, sh_addr), FIELD(Elf32_Shdr, sh_offset), FIELD(Elf32_Shdr, sh_size),
-	FIELD(Elf32_Shdr, sh_link), FIELD(Elf32_Shdr, sh_info), FIELD(Elf32_Shdr, sh_addralign),
+	FIELD(Elf32_Shdr, sh_name),
+	FIELD(Elf32_Shdr, sh_type),
+	FIELD(Elf32_Shdr, sh_flags),
+	FIELD(Elf32_Shdr, sh_addr),
+	FIELD(Elf32_Shdr, sh_offset),
+	FIELD(Elf32_Shdr, sh_size),
+	FIELD(Elf32_Shdr, sh_link),
+	FIELD(Elf32_Shdr, sh_info),
+	FIELD(Elf32_Shdr, sh_addralign),
 	FIELD(Elf32_Shdr, sh_entsize),
 };
 const std::vector<Field> SYMBOL = {
-	FIELD(Elf32_Sym, st_name), FIELD(Elf32_Sym, st_value), FIELD(Elf32_Sym, st_size),
-	FIELD(Elf32_Sym, st_info), FIELD(Elf32_Sym, st_other), FIELD(Elf32_Sym, st_shndx),
+	FIELD(Elf32_Sym, st_name),
+	FIELD(Elf32_Sym, st_value),
+	FIELD(Elf32_Sym, st_size),
+	FIELD(Elf32_Sym, st_info),
+	FIELD(Elf32_Sym, st_other),
+	FIELD(Elf32_Sym, st_shndx),
 };
 
 struct Image {
@@ -84,18 +100,19 @@ struct Image {
 
 } // namespace
 
-int
-main(int argc, char **argv)
+int main(int argc, char **argv)
 {
 	if (argc != 6) {
-		std::fprintf(stderr, "usage: mangle-elf IN OUT header|section:NAME|symbol:NAME|file FIELD VALUE|+N\n");
+		std::fprintf(stderr,
+			"usage: mangle-elf IN OUT header|section:NAME|symbol:NAME|file FIELD VALUE|+N\n");
 		return 2;
 	}
 	std::string in = argv[1], out = argv[2], what = argv[3], name = argv[4], value = argv[5];
 	try {
 		std::ifstream f(in, std::ios::binary);
 		Image im{{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()}};
-		if (!f || im.b.size() < sizeof(Elf32_Ehdr) || im.b[EI_CLASS] != ELFCLASS32 || im.b[EI_DATA] != ELFDATA2MSB)
+		if (!f || im.b.size() < sizeof(Elf32_Ehdr) || im.b[EI_CLASS] != ELFCLASS32 ||
+			im.b[EI_DATA] != ELFDATA2MSB)
 			throw std::runtime_error("not a 32-bit big-endian ELF object");
 
 		size_t at = 0, size = 0;
@@ -115,9 +132,11 @@ main(int argc, char **argv)
 			for (unsigned i = 0; i < im.header("e_shnum") && !size; i++) {
 				if (im.section(i, "sh_type") != SHT_SYMTAB)
 					continue;
-				for (uint32_t e = 0; e < im.section(i, "sh_size") / sizeof(Elf32_Sym) && !size; e++) {
+				for (uint32_t e = 0;
+					e < im.section(i, "sh_size") / sizeof(Elf32_Sym) && !size; e++) {
 					size_t sym = im.section(i, "sh_offset") + e * sizeof(Elf32_Sym);
-					if (im.string(im.section(i, "sh_link"), im.get(sym, 4)) == what.substr(7)) {
+					if (im.string(im.section(i, "sh_link"), im.get(sym, 4)) ==
+						what.substr(7)) {
 						at = sym + Image::field(SYMBOL, name).offset;
 						size = Image::field(SYMBOL, name).size;
 					}

@@ -62,8 +62,7 @@ void on_fault(int, siginfo_t *si, void *)
 
 [[noreturn]] void usage(const std::string &why)
 {
-	std::fprintf(stderr, "replay: %s\nusage: replay PAGE_OFFSET MAXLEN HEXBYTES|@FILE\n",
-	    why.c_str());
+	std::fprintf(stderr, "replay: %s\nusage: replay PAGE_OFFSET MAXLEN HEXBYTES|@FILE\n", why.c_str());
 	std::exit(2);
 }
 
@@ -71,7 +70,7 @@ size_t parse_offset(const std::string &a)
 {
 	std::string digits = a.compare(0, 2, "0x") == 0 ? a.substr(2) : a;
 	if (digits.empty() || digits.size() > 3 ||
-	    digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+		digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
 		usage("PAGE_OFFSET is hex below 0x1000, not '" + a + "'");
 	return std::strtoul(digits.c_str(), nullptr, 16);
 }
@@ -79,15 +78,12 @@ size_t parse_offset(const std::string &a)
 size_t parse_maxlen(const std::string &a)
 {
 	if (a.empty() || a.size() > 10 || a.find_first_not_of("0123456789") != std::string::npos ||
-	    std::strtoull(a.c_str(), nullptr, 10) > UINT32_MAX)
+		std::strtoull(a.c_str(), nullptr, 10) > UINT32_MAX)
 		usage("MAXLEN is decimal, 0 to 4294967295, not '" + a + "'");
 	return std::strtoull(a.c_str(), nullptr, 10);
 }
 
-int nibble(char c)
-{
-	return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-}
+int nibble(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 std::vector<unsigned char> parse_bytes(std::string hex)
 {
@@ -109,7 +105,7 @@ std::vector<unsigned char> parse_bytes(std::string hex)
 	return b;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -134,7 +130,7 @@ int main(int argc, char **argv)
 		usage("the bytes end before a zero byte and before MAXLEN");
 	if (n != may_read)
 		usage(std::to_string(n) + " bytes given; the routine may read exactly " +
-		    std::to_string(may_read));
+			std::to_string(may_read));
 
 	size_t pages = n ? (offset + n - 1) / kPage + 1 : 0;
 	size_t span = (pages + 2) * kPage;
@@ -163,8 +159,7 @@ int main(int argc, char **argv)
 		uintptr_t at = reinterpret_cast<uintptr_t>(fault_addr);
 		uintptr_t base = reinterpret_cast<uintptr_t>(s);
 		std::printf("faulted reading 0x%08lx (s %c %lu)\n", static_cast<unsigned long>(at),
-		    at < base ? '-' : '+',
-		    static_cast<unsigned long>(at < base ? base - at : at - base));
+			at < base ? '-' : '+', static_cast<unsigned long>(at < base ? base - at : at - base));
 		return 1;
 	}
 	size_t got = pelkns_strnlen(s, maxlen);

@@ -38,8 +38,8 @@ struct Outcome {
 struct Case {
 	std::string name;
 	uint32_t insn;
-	std::function<void(State &)> setup;              // the before-state's own values
-	std::function<void(const State &, Outcome &)> effect;   // on a copy of before, NIA PC+4
+	std::function<void(State &)> setup; // the before-state's own values
+	std::function<void(const State &, Outcome &)> effect; // on a copy of before, NIA PC+4
 };
 
 std::vector<std::pair<std::string, State>> base_states()
@@ -74,102 +74,105 @@ auto skipped(const char *why)
 std::vector<Case> cases()
 {
 	std::vector<Case> c = {
-		{"nop", 0x60000000, none, nothing},   // ori 0,0,0
+		{"nop", 0x60000000, none, nothing}, // ori 0,0,0
 		// The CPU the prover's model is held to; QEMU_CPU would change it.
 		{"mfpvr-is-750", 0x7c7f42a6, none,
-		    [](const State &, Outcome &o) { o.after.gpr[3] = 0x00080301; }},
+			[](const State &, Outcome &o) { o.after.gpr[3] = 0x00080301; }},
 		{"mfcr", 0x7c600026, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.cr; }},
 		{"mtcr", 0x7c6ff120, none, [](const State &b, Outcome &o) { o.after.cr = b.gpr[3]; }},
 		{"mfxer", 0x7c6102a6, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.xer; }},
 		{"mtxer", 0x7c6103a6, [](State &s) { s.gpr[3] &= 0xfff3ffff; },
-		    [](const State &b, Outcome &o) { o.after.xer = b.gpr[3]; }},
+			[](const State &b, Outcome &o) { o.after.xer = b.gpr[3]; }},
 		{"mtxer-has-no-ov32-ca32", 0x7c6103a6, [](State &s) { s.gpr[3] = 0xffffffff; },
-		    [](const State &, Outcome &o) { o.after.xer = 0xfff3ffff; }},
+			[](const State &, Outcome &o) { o.after.xer = 0xfff3ffff; }},
 		{"mfctr", 0x7c6902a6, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.ctr; }},
 		{"mtctr", 0x7c6903a6, none, [](const State &b, Outcome &o) { o.after.ctr = b.gpr[3]; }},
 		{"mflr", 0x7c6802a6, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.lr; }},
 		{"mtlr", 0x7c6803a6, none, [](const State &b, Outcome &o) { o.after.lr = b.gpr[3]; }},
 		{"lbz-data-window", 0x88640123, [](State &s) { s.gpr[4] = 0x30001000; },
-		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30001123); }},
+			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30001123); }},
 		{"lbz-last-byte-of-window", 0x886400ff, [](State &s) { s.gpr[4] = 0x3000ff00; },
-		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x3000ffff); }},
+			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x3000ffff); }},
 		{"lbzx-data-window", 0x7c6428ae, [](State &s) { s.gpr[4] = 0x30000000, s.gpr[5] = 0x7; },
-		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30000007); }},
+			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30000007); }},
 		{"lbz-past-window-faults", 0x88640000, [](State &s) { s.gpr[4] = 0x30010000; },
-		    faults("SIGSEGV")},
+			faults("SIGSEGV")},
 		// rA = 0 is no register: the displacement alone, on either side of
 		// 0, whatever r0 holds; each end of the two windows there.
 		{"lbz-ra-0-is-0", 0x88601234, [](State &s) { s.gpr[0] = 0x30001000; },
-		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x1234); }},
+			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x1234); }},
 		{"lbz-ra-0-low-window", 0x88601000, none,
-		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x1000); }},
+			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x1000); }},
 		{"lbz-ra-0-low-window", 0x88606fff, none,
-		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x6fff); }},
+			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x6fff); }},
 		{"lbz-ra-0-high-window", 0x88608000, none,
-		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0xffff8000); }},
+			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0xffff8000); }},
 		{"lbz-ra-0-high-window", 0x8860dfff, none,
-		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0xffffdfff); }},
+			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0xffffdfff); }},
 		// Stores: the bytes come back, each window's from its first changed
 		// byte to its last, and the window is put back for the next line.
 		// 11223344 differs from every byte the windows hold there.
-		{"stw-store-window", 0x90640010, [](State &s) { s.gpr[3] = 0x11223344, s.gpr[4] = STORE_WINDOW; },
-		    [](const State &, Outcome &o) { o.stored = "31000010=11223344"; }},
+		{"stw-store-window", 0x90640010,
+			[](State &s) { s.gpr[3] = 0x11223344, s.gpr[4] = STORE_WINDOW; },
+			[](const State &, Outcome &o) { o.stored = "31000010=11223344"; }},
 		{"nop-after-a-store", 0x60000000, none, nothing},
-		{"stwu-store-window", 0x94640008, [](State &s) { s.gpr[3] = 0x11223344, s.gpr[4] = STORE_WINDOW + 0x100; },
-		    [](const State &, Outcome &o) {
-			 o.after.gpr[4] = STORE_WINDOW + 0x108;
-			 o.stored = "31000108=11223344";
-		 }},
+		{"stwu-store-window", 0x94640008,
+			[](State &s) { s.gpr[3] = 0x11223344, s.gpr[4] = STORE_WINDOW + 0x100; },
+			[](const State &, Outcome &o) {
+				o.after.gpr[4] = STORE_WINDOW + 0x108;
+				o.stored = "31000108=11223344";
+			}},
 		{"stb-ra-0-low-store-window", 0x98607000, [](State &s) { s.gpr[3] = 0x11223344; },
-		    [](const State &, Outcome &o) { o.stored = "00007000=44"; }},
+			[](const State &, Outcome &o) { o.stored = "00007000=44"; }},
 		{"sth-ra-0-high-store-window", 0xb060e010, [](State &s) { s.gpr[3] = 0x11223344; },
-		    [](const State &, Outcome &o) { o.stored = "ffffe010=3344"; }},
+			[](const State &, Outcome &o) { o.stored = "ffffe010=3344"; }},
 		{"stw-data-window-faults", 0x90640000, [](State &s) { s.gpr[4] = DATA_WINDOW + 0x1000; },
-		    faults("SIGSEGV")},
+			faults("SIGSEGV")},
 		{"lbzx-ra-equals-rb", 0x7c6420ae, [](State &s) { s.gpr[4] = 0x18000800; },
-		    [](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30001000); }},
+			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30001000); }},
 		{"illegal-faults", 0x00000000, none, faults("SIGILL")},
 		{"trap-at-pc-faults", 0x7fe00008, none, faults("SIGTRAP")},
 		{"b-forward", 0x48000008, none, [](const State &, Outcome &o) { goes_to(o, SAMPLE_PC + 8); }},
 		{"b-window-start", 0x4bff8000, none,
-		    [](const State &, Outcome &o) { goes_to(o, 0x20000000); }},
-		{"b-window-end", 0x48007ffc, none,
-		    [](const State &, Outcome &o) { goes_to(o, 0x2000fffc); }},
-		{"bl", 0x48000101, none, [](const State &, Outcome &o) {
-			 o.after.lr = SAMPLE_PC + 4;
-			 goes_to(o, SAMPLE_PC + 0x100);
-		 }},
+			[](const State &, Outcome &o) { goes_to(o, 0x20000000); }},
+		{"b-window-end", 0x48007ffc, none, [](const State &, Outcome &o) { goes_to(o, 0x2000fffc); }},
+		{"bl", 0x48000101, none,
+			[](const State &, Outcome &o) {
+				o.after.lr = SAMPLE_PC + 4;
+				goes_to(o, SAMPLE_PC + 0x100);
+			}},
 		{"b-out-of-window", 0x48100000, none,
-		    [](const State &, Outcome &o) { goes_to(o, SAMPLE_PC + 0x100000); }},
+			[](const State &, Outcome &o) { goes_to(o, SAMPLE_PC + 0x100000); }},
 		{"blr", 0x4e800020, [](State &s) { s.lr = 0x2000abcf; },
-		    [](const State &, Outcome &o) { goes_to(o, 0x2000abcc); }},
+			[](const State &, Outcome &o) { goes_to(o, 0x2000abcc); }},
 		{"bctr", 0x4e800420, [](State &s) { s.ctr = 0x20000004; },
-		    [](const State &, Outcome &o) { goes_to(o, 0x20000004); }},
+			[](const State &, Outcome &o) { goes_to(o, 0x20000004); }},
 		{"bctr-to-data-window", 0x4e800420, [](State &s) { s.ctr = 0x30000000; },
-		    [](const State &, Outcome &o) { goes_to(o, 0x30000000); }},
-		{"bdnz", 0x42000008, none, [](const State &b, Outcome &o) {
-			 o.after.ctr = b.ctr - 1;
-			 goes_to(o, o.after.ctr ? SAMPLE_PC + 8 : SAMPLE_PC + 4);
-		 }},
+			[](const State &, Outcome &o) { goes_to(o, 0x30000000); }},
+		{"bdnz", 0x42000008, none,
+			[](const State &b, Outcome &o) {
+				o.after.ctr = b.ctr - 1;
+				goes_to(o, o.after.ctr ? SAMPLE_PC + 8 : SAMPLE_PC + 4);
+			}},
 		{"bdnz-from-1", 0x42000008, [](State &s) { s.ctr = 1; },
-		    [](const State &, Outcome &o) { o.after.ctr = 0; }},
+			[](const State &, Outcome &o) { o.after.ctr = 0; }},
 		{"b-self-skipped", 0x48000000, none, skipped("self")},
 		{"blr-self-skipped", 0x4e800020, [](State &s) { s.lr = SAMPLE_PC | 3; }, skipped("self")},
 		{"sc-skipped", 0x44000002, none, skipped("sc")},
 		{"vsx-skipped", 0xf3471a90, none, skipped("vsx")},
 		{"bctr-into-runner-skipped", 0x4e800420, [](State &s) { s.ctr = 0x10000100; },
-		    skipped("target")},
+			skipped("target")},
 		// r1 left inside the runner's signal stack, low, high and at its base.
 		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.gpr[1] = 0x2ff00010; }, nothing},
 		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.gpr[1] = 0x2ff0fff0; }, nothing},
-		{"r1-on-signal-stack", 0x3c202ff0, none,   // lis r1,0x2ff0
-		    [](const State &, Outcome &o) { o.after.gpr[1] = 0x2ff00000; }},
+		{"r1-on-signal-stack", 0x3c202ff0, none, // lis r1,0x2ff0
+			[](const State &, Outcome &o) { o.after.gpr[1] = 0x2ff00000; }},
 	};
 	// Every GPR in and out: r(n+1) = rn, around the ring.
 	for (int n = 0; n < 32; n++) {
 		int d = (n + 1) % 32;
 		c.push_back({"mr-every-gpr", mr(d, n), none,
-		    [n, d](const State &b, Outcome &o) { o.after.gpr[d] = b.gpr[n]; }});
+			[n, d](const State &b, Outcome &o) { o.after.gpr[d] = b.gpr[n]; }});
 	}
 	return c;
 }
@@ -192,7 +195,7 @@ std::vector<Line> lines()
 			l.want.nia = hex8(SAMPLE_PC + 4);
 			c.effect(l.before, l.want);
 			if (l.want.nia.compare(0, 5, "fault") == 0 || l.want.nia.compare(0, 4, "skip") == 0)
-				l.want.after = l.before;   // nothing changes on a fault, nothing runs on a skip
+				l.want.after = l.before; // nothing changes on a fault, nothing runs on a skip
 			all.push_back(l);
 		}
 	return all;
@@ -220,7 +223,8 @@ std::string judge(const Line &l, const std::string &got)
 		return "the line does not echo its input: " + got;
 	for (unsigned i = 0; i < Regs::NFIELDS; i++)
 		if (out.after.at(i) != l.want.after.at(i))
-			return Regs::name(i) + " is " + hex8(out.after.at(i)) + ", want " + hex8(l.want.after.at(i));
+			return Regs::name(i) + " is " + hex8(out.after.at(i)) + ", want " +
+				hex8(l.want.after.at(i));
 	if (out.nia != l.want.nia)
 		return "NIA is " + out.nia + ", want " + l.want.nia;
 	if (out.stored != l.want.stored)
@@ -236,7 +240,7 @@ int verify(const char *path)
 		return 2;
 	}
 	std::vector<std::string> order;
-	std::map<std::string, std::string> failure;   // the first per case
+	std::map<std::string, std::string> failure; // the first per case
 	for (const Line &l : lines()) {
 		if (!failure.count(l.name))
 			order.push_back(l.name), failure[l.name] = "";
@@ -255,12 +259,12 @@ int verify(const char *path)
 			std::cout << "fail " << name << ": " << failure[name] << "\n";
 	}
 	std::string extra;
-	std::cout << (std::getline(out, extra) ? "fail" : "pass")
-		  << " no-lines-beyond-the-cases" << (extra.empty() ? "" : ": " + extra) << "\n";
+	std::cout << (std::getline(out, extra) ? "fail" : "pass") << " no-lines-beyond-the-cases"
+		  << (extra.empty() ? "" : ": " + extra) << "\n";
 	return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -90,7 +90,7 @@ namespace {
 
 constexpr uint32_t kCodeSize = CODE_WINDOW_END - CODE_WINDOW;
 constexpr uint32_t kAltStack = 0x2ff00000, kAltStackSize = 0x10000;
-constexpr uint32_t kTrap = 0x7fe00008;   // tw 31,0,0
+constexpr uint32_t kTrap = 0x7fe00008; // tw 31,0,0
 
 using State = Regs;
 
@@ -98,11 +98,11 @@ using State = Regs;
 enum Phase : int { kIdle, kLoad, kRun };
 volatile int phase = kIdle;
 State before;
-mcontext_t resume;             // the runner's context at its own trap
-unsigned long after[NGREG];    // the instruction's, at its end
-volatile int caught;           // the signal that ended it
+mcontext_t resume; // the runner's context at its own trap
+unsigned long after[NGREG]; // the instruction's, at its end
+volatile int caught; // the signal that ended it
 
-}  // namespace
+} // namespace
 
 // The runner's own r2 (thread pointer) and r13 (small data), for the stub.
 extern "C" uint32_t semantics_r2, semantics_r13;
@@ -131,15 +131,15 @@ extern "C" void semantics_handler(int sig, siginfo_t *, void *ctx)
 	case kRun:
 		for (int i = 0; i < NGREG; i++)
 			after[i] = g[i];
-		*mc = resume;   // floating point too, which the instruction may have changed
-		g[PT_NIP] += 4;   // past the runner's trap
+		*mc = resume; // floating point too, which the instruction may have changed
+		g[PT_NIP] += 4; // past the runner's trap
 		caught = sig;
 		phase = kIdle;
 		return;
 	}
 	if (sig == SIGALRM)
-		return;   // a late watchdog, after the instruction came back
-	signal(sig, SIG_DFL);   // the runner's own fault: let it kill the run
+		return; // a late watchdog, after the instruction came back
+	signal(sig, SIG_DFL); // the runner's own fault: let it kill the run
 }
 
 // The stub the kernel enters: the runner's r2 and r13 back, then the
@@ -178,8 +178,8 @@ std::vector<unsigned char> pristine[std::size(STORE_WINDOWS)];
 void *map_at(uint32_t addr, uint32_t size)
 {
 	void *want = reinterpret_cast<void *>(static_cast<uintptr_t>(addr));
-	void *m = mmap(want, size, PROT_READ | PROT_WRITE,
-	    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+	void *m = mmap(
+		want, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
 	if (m != want)
 		die("cannot map the fixed windows");
 	return m;
@@ -236,8 +236,7 @@ void setup()
 	}
 
 	stack_t ss = {};
-	ss.ss_sp = static_cast<char *>(map_at(kAltStack - kAltStackSize, 2 * kAltStackSize)) +
-	    kAltStackSize;
+	ss.ss_sp = static_cast<char *>(map_at(kAltStack - kAltStackSize, 2 * kAltStackSize)) + kAltStackSize;
 	ss.ss_size = kAltStackSize;
 	if (sigaltstack(&ss, nullptr) != 0)
 		die("sigaltstack");
@@ -253,10 +252,7 @@ void setup()
 	find_own_code();
 }
 
-int32_t sign_extend(uint32_t v, int bits)
-{
-	return static_cast<int32_t>(v << (32 - bits)) >> (32 - bits);
-}
+int32_t sign_extend(uint32_t v, int bits) { return static_cast<int32_t>(v << (32 - bits)) >> (32 - bits); }
 
 // Why an instruction must not be run, or nullptr.  Only branch targets are
 // decoded: what the instruction does is the CPU's to say.
@@ -365,7 +361,7 @@ std::string stored()
 	return out.empty() ? "-" : out;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **)
 {

@@ -24,7 +24,7 @@ alignas(16) char buf[1 << 16];
 extern "C" __attribute__((noinline)) size_t measure(Strnlen f, const char *s, size_t maxlen)
 {
 	size_t n = f(s, maxlen);
-	sink = n;   // keeps the call a call, not a jump out of measure()
+	sink = n; // keeps the call a call, not a jump out of measure()
 	return n;
 }
 
@@ -36,8 +36,7 @@ int main(int argc, char **argv)
 	}
 	Strnlen f = std::strcmp(argv[1], "ours") == 0 ? pelkns_strnlen : strnlen;
 	size_t len = std::strtoul(argv[2], nullptr, 10);
-	size_t bound = std::strcmp(argv[3], "max") == 0 ? SIZE_MAX :
-	    std::strtoul(argv[3], nullptr, 10);
+	size_t bound = std::strcmp(argv[3], "max") == 0 ? SIZE_MAX : std::strtoul(argv[3], nullptr, 10);
 	if (len >= sizeof buf)
 		return 2;
 	std::memset(buf, 'a', len);

@@ -55,7 +55,7 @@ using Bytes = std::vector<unsigned char>;
 
 struct Case {
 	std::string name;
-	Bytes bytes;   // the string, with whatever follows its terminator
+	Bytes bytes; // the string, with whatever follows its terminator
 	size_t maxlen;
 	size_t want;
 };
@@ -122,7 +122,7 @@ void on_fault(int sig)
 		armed = 0;
 		siglongjmp(fault_return, 1);
 	}
-	signal(sig, SIG_DFL);   // not ours: fault again, for real
+	signal(sig, SIG_DFL); // not ours: fault again, for real
 }
 
 #ifdef PELK_ASAN
@@ -158,7 +158,7 @@ public:
 		if (spot.offset != kFlush && spot.place == Place::GuardAfter)
 			at -= (reinterpret_cast<uintptr_t>(at) - spot.offset) & 15;
 		else if (spot.offset != kFlush)
-			at += spot.offset;   // data_ starts a page
+			at += spot.offset; // data_ starts a page
 		if (n)
 			std::memcpy(at, b.data(), n);
 		laid_ = at;
@@ -180,12 +180,12 @@ private:
 		page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
 		pages_ = (kArenaBytes + page_ - 1) / page_;
 		void *m = mmap(nullptr, (pages_ + 2) * page_, PROT_READ | PROT_WRITE,
-		    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+			MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 		if (m == MAP_FAILED)
 			std::abort();
 		char *base = static_cast<char *>(m);
 		if (mprotect(base, page_, PROT_NONE) != 0 ||
-		    mprotect(base + (pages_ + 1) * page_, page_, PROT_NONE) != 0)
+			mprotect(base + (pages_ + 1) * page_, page_, PROT_NONE) != 0)
 			std::abort();
 		data_ = base + page_;
 		std::memset(data_, kFill, capacity());
@@ -214,7 +214,7 @@ struct Outcome {
 
 Outcome call(const char *s, size_t maxlen)
 {
-	Arena::get();   // handlers in place
+	Arena::get(); // handlers in place
 	volatile size_t got = 0;
 	reports = 0;
 	if (sigsetjmp(fault_return, 1) != 0)
@@ -232,7 +232,7 @@ void note_call(FILE *calls, const char *s, size_t maxlen, size_t want, const std
 	if (!calls)
 		return;
 	std::fprintf(calls, "%lx %zx %zu %s\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(s)),
-	    maxlen, want, what.c_str());
+		maxlen, want, what.c_str());
 	std::fflush(calls);
 }
 
@@ -250,11 +250,10 @@ std::string check(const Case &c, Spot spot, FILE *calls = nullptr)
 	Outcome o = call(s, c.maxlen);
 	arena.release();
 	if (o.strayed)
-		return describe(c, spot) + ": read a byte outside the " +
-		    std::to_string(n) + " it may read";
+		return describe(c, spot) + ": read a byte outside the " + std::to_string(n) + " it may read";
 	if (o.got != c.want)
-		return describe(c, spot) + ": returned " + std::to_string(o.got) +
-		    ", want " + std::to_string(c.want);
+		return describe(c, spot) + ": returned " + std::to_string(o.got) + ", want " +
+			std::to_string(c.want);
 	return "";
 }
 
@@ -335,7 +334,7 @@ std::vector<Case> every_byte()
 		b.push_back(0);
 		for (size_t m : {kLargest, size_t(256), size_t(255), size_t(254)})
 			cases.push_back({"bytes 1-255 rotated by " + std::to_string(r), b, m,
-			    std::min(size_t(255), m)});
+				std::min(size_t(255), m)});
 	}
 	return cases;
 }
@@ -360,22 +359,21 @@ void run_all(const std::vector<Case> &cases, const std::vector<Spot> &spots)
 			if (!failure.empty()) {
 				ADD_FAILURE() << failure;
 				if (++failed == 10)
-					break;   // enough to see the fault
+					break; // enough to see the fault
 			}
 		}
 		if (failed == 10)
 			break;
 	}
 	testing::Test::RecordProperty("cases", static_cast<int>(ran));
-	EXPECT_EQ(failed, 0u) << "stopped after " << ran << " of " <<
-	    cases.size() * spots.size() << " cases";
+	EXPECT_EQ(failed, 0u) << "stopped after " << ran << " of " << cases.size() * spots.size() << " cases";
 }
 
 // What the load trace covers: every table case that is short enough to
 // trace at every offset near both guards, the longer ones against each
 // guard, and a sample of the generated cases.
 constexpr size_t kTraceEveryOffset = 64;
-constexpr size_t kTraceLongest = 8192;   // beyond, the log runs to gigabytes
+constexpr size_t kTraceLongest = 8192; // beyond, the log runs to gigabytes
 
 struct TracedCase {
 	Case c;
@@ -418,35 +416,24 @@ TEST_P(Table, ReadsOnlyItsBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strnlen, Table,
-    testing::Combine(testing::ValuesIn(table()), testing::ValuesIn(places())),
-    [](const testing::TestParamInfo<Table::ParamType> &info) {
-	    return std::get<0>(info.param).name + "_" +
-		place_name(std::get<1>(info.param));
-    });
+	testing::Combine(testing::ValuesIn(table()), testing::ValuesIn(places())),
+	[](const testing::TestParamInfo<Table::ParamType> &info) {
+		return std::get<0>(info.param).name + "_" + place_name(std::get<1>(info.param));
+	});
 
 class Exhaustive : public testing::TestWithParam<Place> {};
 
-TEST_P(Exhaustive, EveryShortPattern)
-{
-	run_all(exhaustive(), {{GetParam(), kFlush}});
-}
+TEST_P(Exhaustive, EveryShortPattern) { run_all(exhaustive(), {{GetParam(), kFlush}}); }
 
 INSTANTIATE_TEST_SUITE_P(Strnlen, Exhaustive, testing::ValuesIn(places()),
-    [](const testing::TestParamInfo<Place> &info) {
-	    return std::string(place_name(info.param));
-    });
+	[](const testing::TestParamInfo<Place> &info) { return std::string(place_name(info.param)); });
 
 class EveryByte : public testing::TestWithParam<Place> {};
 
-TEST_P(EveryByte, IsACharacterAtEveryOffset)
-{
-	run_all(every_byte(), every_offset(GetParam()));
-}
+TEST_P(EveryByte, IsACharacterAtEveryOffset) { run_all(every_byte(), every_offset(GetParam())); }
 
 INSTANTIATE_TEST_SUITE_P(Strnlen, EveryByte, testing::ValuesIn(places()),
-    [](const testing::TestParamInfo<Place> &info) {
-	    return std::string(place_name(info.param));
-    });
+	[](const testing::TestParamInfo<Place> &info) { return std::string(place_name(info.param)); });
 
 TEST(Traced, EveryOffsetNearBothGuards)
 {
@@ -474,7 +461,7 @@ TEST(Strnlen, NullWithBound0)
 	EXPECT_EQ(o.got, 0u) << "null s, maxlen 0";
 }
 
-}  // namespace
+} // namespace
 
 #ifdef PELK_ASAN
 // Report every stray read, even one from a place that strayed before, and

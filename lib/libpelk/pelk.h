@@ -28,8 +28,7 @@
 
 #define PELK_VERSION_QUOTE_(major, minor, patch) #major "." #minor "." #patch
 #define PELK_VERSION_JOIN_(major, minor, patch) PELK_VERSION_QUOTE_(major, minor, patch)
-#define PELK_VERSION \
-	PELK_VERSION_JOIN_(PELK_VERSION_MAJOR, PELK_VERSION_MINOR, PELK_VERSION_PATCH)
+#define PELK_VERSION PELK_VERSION_JOIN_(PELK_VERSION_MAJOR, PELK_VERSION_MINOR, PELK_VERSION_PATCH)
 
 #ifdef __cplusplus
 extern "C" {

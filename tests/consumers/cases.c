@@ -15,22 +15,22 @@
 static char letters[LONG_LEN + 1];
 
 static const struct {
-	const char *what;	/* s, as the report names it */
+	const char *what; /* s, as the report names it */
 	const char *s;
 	size_t maxlen;
 	size_t want;
 } cases[] = {
-	{ "\"hello\"", "hello", 64, 5 },
-	{ "\"hello\"", "hello", 3, 3 },	/* the bound stops it */
-	{ "\"hello\"", "hello", 5, 5 },	/* the terminator lies at the bound */
-	{ "\"\"", "", 64, 0 },
-	{ "\"a\\x80\\xff\\x7f\"", "a\x80\xff\x7f", 64, 4 },	/* high bytes count */
-	{ "NULL", NULL, 0, 0 },
-	{ "\"hello\"", "hello", (size_t)1 << (sizeof(size_t) * 8 - 1), 5 },
-	{ "\"hello\"", "hello", (size_t)-1, 5 },
-	{ "2023 letters", letters, (size_t)-1, LONG_LEN },
-	{ "2023 letters", letters, LONG_LEN, LONG_LEN },
-	{ "2023 letters", letters, 1000, 1000 },
+	{"\"hello\"", "hello", 64, 5},
+	{"\"hello\"", "hello", 3, 3}, /* the bound stops it */
+	{"\"hello\"", "hello", 5, 5}, /* the terminator lies at the bound */
+	{"\"\"", "", 64, 0},
+	{"\"a\\x80\\xff\\x7f\"", "a\x80\xff\x7f", 64, 4}, /* high bytes count */
+	{"NULL", NULL, 0, 0},
+	{"\"hello\"", "hello", (size_t)1 << (sizeof(size_t) * 8 - 1), 5},
+	{"\"hello\"", "hello", (size_t)-1, 5},
+	{"2023 letters", letters, (size_t)-1, LONG_LEN},
+	{"2023 letters", letters, LONG_LEN, LONG_LEN},
+	{"2023 letters", letters, 1000, 1000},
 };
 
 #define NCASES (sizeof(cases) / sizeof(cases[0]))
@@ -40,15 +40,13 @@ struct line {
 	size_t len;
 };
 
-static void
-add(struct line *l, const char *s)
+static void add(struct line *l, const char *s)
 {
 	while (*s != '\0' && l->len < sizeof(l->text))
 		l->text[l->len++] = *s++;
 }
 
-static void
-add_number(struct line *l, size_t n)
+static void add_number(struct line *l, size_t n)
 {
 	char digits[24];
 	size_t i = sizeof(digits);
@@ -60,8 +58,7 @@ add_number(struct line *l, size_t n)
 	add(l, digits + i);
 }
 
-int
-check_cases(put_fn *put)
+int check_cases(put_fn *put)
 {
 	struct line l;
 	size_t i, got;

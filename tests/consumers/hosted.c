@@ -8,14 +8,6 @@
 
 #include "cases.h"
 
-static void
-put(const char *text, size_t len)
-{
-	fwrite(text, 1, len, stdout);
-}
+static void put(const char *text, size_t len) { fwrite(text, 1, len, stdout); }
 
-int
-main(void)
-{
-	return check_cases(put) == 0 ? 0 : 1;
-}
+int main(void) { return check_cases(put) == 0 ? 0 : 1; }

@@ -7,10 +7,8 @@
 
 #include <pelk.h>
 
-int
-main(void)
+int main(void)
 {
-	printf("%s %d.%d.%d\n", PELK_VERSION, PELK_VERSION_MAJOR, PELK_VERSION_MINOR,
-	    PELK_VERSION_PATCH);
+	printf("%s %d.%d.%d\n", PELK_VERSION, PELK_VERSION_MAJOR, PELK_VERSION_MINOR, PELK_VERSION_PATCH);
 	return 0;
 }

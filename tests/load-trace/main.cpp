@@ -83,15 +83,16 @@ std::string loads_wrong(const Call &c, const Made &m)
 		if (at < k)
 			return load + " again";
 		if (k >= want)
-			return load + (want ? ", past s+" + std::to_string(want - 1) +
-			    ", the last byte it may read" : ", but it may read nothing");
+			return load +
+				(want ? ", past s+" + std::to_string(want - 1) + ", the last byte it may read"
+				      : ", but it may read nothing");
 		if (at != k)
 			return load + ", want s+" + std::to_string(k);
 		k++;
 	}
 	if (k != want)
 		return "read " + std::to_string(k) + " bytes, want " + std::to_string(want) +
-		    (c.returned ? "" : "; it " + c.escape);
+			(c.returned ? "" : "; it " + c.escape);
 	return "";
 }
 
@@ -109,8 +110,8 @@ std::string stores(const Call &c, const Made &)
 
 // Prints one check: its name, and the first few calls that fail it.
 template <class Why>
-bool report(const char *name, const std::vector<Call> &calls, const std::vector<Made> &made,
-    Why why, const std::string &summary)
+bool report(const char *name, const std::vector<Call> &calls, const std::vector<Made> &made, Why why,
+	const std::string &summary)
 {
 	std::string first;
 	unsigned bad = 0;
@@ -126,7 +127,7 @@ bool report(const char *name, const std::vector<Call> &calls, const std::vector<
 		return true;
 	}
 	std::printf("fail %s: %s%s\n", name, first.c_str(),
-	    bad > 3 ? ("; and " + std::to_string(bad - 3) + " more calls").c_str() : "");
+		bad > 3 ? ("; and " + std::to_string(bad - 3) + " more calls").c_str() : "");
 	return false;
 }
 
@@ -143,27 +144,26 @@ int check(const std::string &prog, const std::string &calls_path, const std::str
 		why = "the program made no calls";
 	else if (t.calls.size() != made.size())
 		why = "traced " + std::to_string(t.calls.size()) + " calls, the program made " +
-		    std::to_string(made.size());
-	else if (t.outside)
-	{
+			std::to_string(made.size());
+	else if (t.outside) {
 		char b[96];
 		std::snprintf(b, sizeof b, "%lu instructions traced outside any call, the first at %#" PRIx32,
-		    t.outside, t.first_outside);
+			t.outside, t.first_outside);
 		why = b;
 	}
 	for (size_t i = 0; why.empty() && i < made.size(); i++) {
 		const Regs &e = t.calls[i].entry;
 		if (e.gpr[3] != made[i].s || e.gpr[4] != made[i].maxlen) {
 			char b[96];
-			std::snprintf(b, sizeof b, "call %zu came with s %#" PRIx32 ", maxlen %#" PRIx32, i + 1,
-			    e.gpr[3], e.gpr[4]);
+			std::snprintf(b, sizeof b, "call %zu came with s %#" PRIx32 ", maxlen %#" PRIx32,
+				i + 1, e.gpr[3], e.gpr[4]);
 			why = made[i].what + ": " + b;
 		}
 	}
 	if (!why.empty()) {
 		std::printf("fail trace-calls-match: %s\n", why.c_str());
 		for (const char *n : {"trace-byte-loads-in-order", "trace-no-stores",
-		         "trace-registers-preserved", "trace-returns-to-caller"})
+			     "trace-registers-preserved", "trace-returns-to-caller"})
 			std::printf("fail %s: the calls do not match\n", n);
 		return 1;
 	}
@@ -172,16 +172,18 @@ int check(const std::string &prog, const std::string &calls_path, const std::str
 		loads += m.readable();
 	std::printf("pass trace-calls-match: %zu calls\n", made.size());
 	bool ok = report("trace-byte-loads-in-order", t.calls, made, loads_wrong,
-	    std::to_string(loads) + " byte loads");
+		std::to_string(loads) + " byte loads");
 	ok &= report("trace-no-stores", t.calls, made, stores, "none");
-	ok &= report("trace-registers-preserved", t.calls, made,
-	    [](const Call &c, const Made &) { return c.clobbered; }, "all of them");
-	ok &= report("trace-returns-to-caller", t.calls, made,
-	    [](const Call &c, const Made &) { return c.returned ? "" : "it " + c.escape; }, "every call");
+	ok &= report(
+		"trace-registers-preserved", t.calls, made,
+		[](const Call &c, const Made &) { return c.clobbered; }, "all of them");
+	ok &= report(
+		"trace-returns-to-caller", t.calls, made,
+		[](const Call &c, const Made &) { return c.returned ? "" : "it " + c.escape; }, "every call");
 	return ok ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -198,7 +200,8 @@ int main(int argc, char **argv)
 		std::fprintf(stderr, "load-trace: %s\n", e.what());
 		return 2;
 	}
-	std::fprintf(stderr, "usage: load-trace range PROGRAM\n"
-	                     "       load-trace check PROGRAM CALLS TRACE\n");
+	std::fprintf(stderr,
+		"usage: load-trace range PROGRAM\n"
+		"       load-trace check PROGRAM CALLS TRACE\n");
 	return 2;
 }

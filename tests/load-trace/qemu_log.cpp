@@ -33,7 +33,7 @@ bool field(const std::string &line, const char *label, uint32_t &v)
 	return hex(p, v);
 }
 
-}  // namespace
+} // namespace
 
 QemuLog::QemuLog(const std::string &path) : in_(path)
 {
@@ -59,8 +59,8 @@ bool QemuLog::next(Logged &s)
 	pending_ = false;
 	unsigned long start = lineno_;
 	auto lacks = [&](const char *what) {
-		return std::runtime_error("trace line " + std::to_string(start) +
-		    ": a record without " + what);
+		return std::runtime_error(
+			"trace line " + std::to_string(start) + ": a record without " + what);
 	};
 	// The program counter is the second field of "[.../PC/...]".
 	size_t slash = line_.find('/');
@@ -68,14 +68,14 @@ bool QemuLog::next(Logged &s)
 	if (!hex(p, s.pc) || *p != '/')
 		throw lacks("a program counter");
 
-	unsigned have = 0;   // one bit for each of NIP, GPR00 .. GPR28, CR
+	unsigned have = 0; // one bit for each of NIP, GPR00 .. GPR28, CR
 	while (have != 0x3ff) {
 		if (!read() || line_.rfind("Trace ", 0) == 0)
 			throw lacks("every register");
 		uint32_t nip;
 		if (line_.rfind("NIP ", 0) == 0) {
 			if (!field(line_, "NIP", nip) || nip != s.pc || !field(line_, "LR", s.lr) ||
-			    !field(line_, "CTR", s.ctr) || !field(line_, "XER", s.xer))
+				!field(line_, "CTR", s.ctr) || !field(line_, "XER", s.xer))
 				throw lacks("NIP, LR, CTR and XER");
 			have |= 1;
 		} else if (line_.rfind("GPR", 0) == 0) {

@@ -28,6 +28,6 @@ private:
 	std::ifstream in_;
 	std::string line_;
 	unsigned long lineno_ = 0;
-	bool pending_ = false;   // line_ holds a "Trace" line not yet used
+	bool pending_ = false; // line_ holds a "Trace" line not yet used
 	bool read();
 };

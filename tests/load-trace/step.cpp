@@ -20,10 +20,9 @@ void reads(const z3::expr &e, const State &st, std::vector<unsigned> &out)
 			reads(e.arg(i), st, out);
 }
 
-}  // namespace
+} // namespace
 
-Stepper::Stepper(const Routine &routine)
-    : addr_(routine.addr), size_(uint32_t(routine.code.size()))
+Stepper::Stepper(const Routine &routine) : addr_(routine.addr), size_(uint32_t(routine.code.size()))
 {
 	// What a load returns stays unknown: the next record of the log holds
 	// what was really loaded, and no form's next address depends on it.

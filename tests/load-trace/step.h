@@ -17,14 +17,14 @@
 #include "semantics.h"
 
 struct Effect {
-	std::string text;       // as capstone prints it, for messages
-	bool known = false;     // a form the decoder knows and can follow
-	bool memory = false;    // loads or stores
+	std::string text; // as capstone prints it, for messages
+	bool known = false; // a form the decoder knows and can follow
+	bool memory = false; // loads or stores
 	bool store = false;
 	bool byte_load = false;
-	uint32_t address = 0;   // the effective address of the access
-	bool links = false;     // a branch that sets LR: a call
-	uint32_t next = 0;      // where execution goes after it
+	uint32_t address = 0; // the effective address of the access
+	bool links = false; // a branch that sets LR: a call
+	uint32_t next = 0; // where execution goes after it
 };
 
 class Stepper {
@@ -42,9 +42,9 @@ private:
 	struct Word {
 		Insn insn;
 		std::vector<Next> next;
-		std::vector<Access> accesses;    // none, or the one it makes
-		std::vector<unsigned> reads;     // the parts of the state they use
-		z3::expr_vector unknowns;        // and those parts' unknowns
+		std::vector<Access> accesses; // none, or the one it makes
+		std::vector<unsigned> reads; // the parts of the state they use
+		z3::expr_vector unknowns; // and those parts' unknowns
 	};
 	z3::context c_;
 	uint32_t addr_, size_;

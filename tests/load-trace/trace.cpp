@@ -27,14 +27,14 @@ std::string clobbered(const Regs &entry, const Regs &last)
 	return what.empty() ? what : what.substr(1);
 }
 
-}  // namespace
+} // namespace
 
 Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 {
 	Trace t;
 	Call *call = nullptr;
 	uint32_t expected = 0;
-	bool lost = false;   // the call ran a word that cannot be followed
+	bool lost = false; // the call ran a word that cannot be followed
 	Logged s, last;
 	bool have = log.next(s);
 	while (have) {
@@ -49,8 +49,10 @@ Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 			lost = false;
 		}
 		if (call && s.pc != expected) {
-			call->escape = "stopped at " + word(last.pc) + ", by a fault or a jump out of sight, "
-			    "and the trace goes on at " + word(s.pc);
+			call->escape = "stopped at " + word(last.pc) +
+				", by a fault or a jump out of sight, "
+				"and the trace goes on at " +
+				word(s.pc);
 			call = nullptr;
 		}
 		if (!call) {
@@ -73,7 +75,7 @@ Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 		// code takes its own address, leaves nothing unseen.
 		if (!e.known) {
 			call->escape = "ran " + e.text + " at " + word(last.pc) +
-			    ", a word the decoder does not know or cannot follow";
+				", a word the decoder does not know or cannot follow";
 			lost = true;
 		} else if (e.links && !routine.contains(e.next)) {
 			call->escape = "ran " + e.text + " at " + word(last.pc);
@@ -86,7 +88,7 @@ Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 			call = nullptr;
 		} else {
 			call->escape = "left the routine for " + word(e.next) + " by " + e.text + " at " +
-			    word(last.pc);
+				word(last.pc);
 			call = nullptr;
 		}
 	}

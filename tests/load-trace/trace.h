@@ -12,15 +12,15 @@
 
 struct Call {
 	Regs entry;
-	std::vector<Effect> accesses;   // loads and stores, in the order made
-	bool returned = false;          // came back to the caller's LR
-	std::string escape;             // how it ended otherwise
-	std::string clobbered;          // the callee-saved registers it changed
+	std::vector<Effect> accesses; // loads and stores, in the order made
+	bool returned = false; // came back to the caller's LR
+	std::string escape; // how it ended otherwise
+	std::string clobbered; // the callee-saved registers it changed
 };
 
 struct Trace {
 	std::vector<Call> calls;
-	unsigned long outside = 0;      // instructions traced outside any call
+	unsigned long outside = 0; // instructions traced outside any call
 	uint32_t first_outside = 0;
 };
 

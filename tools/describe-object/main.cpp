@@ -54,8 +54,7 @@
 namespace {
 
 // The tags the checks name, and those a compiler puts beside them.
-std::string
-tag_name(unsigned tag)
+std::string tag_name(unsigned tag)
 {
 	switch (tag) {
 	case DW_TAG_compile_unit: return "DW_TAG_compile_unit";
@@ -90,8 +89,7 @@ tag_name(unsigned tag)
 	}
 }
 
-std::string
-section_type(uint32_t t)
+std::string section_type(uint32_t t)
 {
 	switch (t) {
 	case SHT_NULL: return "NULL";
@@ -113,13 +111,12 @@ section_type(uint32_t t)
 	}
 }
 
-std::string
-section_flags(uint64_t f)
+std::string section_flags(uint64_t f)
 {
 	static const std::pair<uint64_t, char> letters[] = {{SHF_WRITE, 'W'}, {SHF_ALLOC, 'A'},
-	    {SHF_EXECINSTR, 'X'}, {SHF_MERGE, 'M'}, {SHF_STRINGS, 'S'}, {SHF_INFO_LINK, 'I'},
-	    {SHF_LINK_ORDER, 'L'}, {SHF_OS_NONCONFORMING, 'O'}, {SHF_GROUP, 'G'}, {SHF_TLS, 'T'},
-	    {SHF_COMPRESSED, 'C'}, {SHF_EXCLUDE, 'E'}};
+		{SHF_EXECINSTR, 'X'}, {SHF_MERGE, 'M'}, {SHF_STRINGS, 'S'}, {SHF_INFO_LINK, 'I'},
+		{SHF_LINK_ORDER, 'L'}, {SHF_OS_NONCONFORMING, 'O'}, {SHF_GROUP, 'G'}, {SHF_TLS, 'T'},
+		{SHF_COMPRESSED, 'C'}, {SHF_EXCLUDE, 'E'}};
 	std::string s;
 	for (const auto &l : letters)
 		if (f & l.first)
@@ -127,8 +124,7 @@ section_flags(uint64_t f)
 	return s.empty() ? "-" : s;
 }
 
-std::string
-binding(unsigned b)
+std::string binding(unsigned b)
 {
 	switch (b) {
 	case STB_LOCAL: return "LOCAL";
@@ -139,8 +135,7 @@ binding(unsigned b)
 	}
 }
 
-std::string
-symbol_type(unsigned t)
+std::string symbol_type(unsigned t)
 {
 	switch (t) {
 	case STT_NOTYPE: return "NOTYPE";
@@ -155,8 +150,7 @@ symbol_type(unsigned t)
 	}
 }
 
-std::string
-section_index(unsigned i)
+std::string section_index(unsigned i)
 {
 	switch (i) {
 	case SHN_UNDEF: return "UND";
@@ -171,8 +165,7 @@ struct Sections {
 	std::map<size_t, std::string> name;
 };
 
-Sections
-describe_sections(Elf *elf)
+Sections describe_sections(Elf *elf)
 {
 	Sections out;
 	size_t names = 0;
@@ -187,15 +180,15 @@ describe_sections(Elf *elf)
 		out.hdr[i] = sh;
 		out.name[i] = n ? n : "<corrupt>";
 		std::printf("section %zu %s %s %s %u %s\n", i, section_type(sh.sh_type).c_str(),
-		    hex_digits(sh.sh_size).c_str(), section_flags(sh.sh_flags).c_str(), unsigned(sh.sh_info), out.name[i].c_str());
+			hex_digits(sh.sh_size).c_str(), section_flags(sh.sh_flags).c_str(),
+			unsigned(sh.sh_info), out.name[i].c_str());
 	}
 	return out;
 }
 
 // Each string of .comment, where the compiler and assembler sign what they
 // made: one "comment" line each, the empty ones left out.
-void
-describe_comments(Elf *elf, const Sections &secs)
+void describe_comments(Elf *elf, const Sections &secs)
 {
 	for (const auto &x : secs.name) {
 		if (x.second != ".comment")
@@ -216,8 +209,7 @@ describe_comments(Elf *elf, const Sections &secs)
 
 // Every symbol of every symbol table, with its section index as a number
 // for relocations to find.
-std::map<size_t, GElf_Sym>
-describe_symbols(Elf *elf, const Sections &secs)
+std::map<size_t, GElf_Sym> describe_symbols(Elf *elf, const Sections &secs)
 {
 	std::map<size_t, GElf_Sym> table; // of the symbol table relocations use
 	for (const auto &x : secs.hdr) {
@@ -235,8 +227,9 @@ describe_symbols(Elf *elf, const Sections &secs)
 			table[i] = s;
 			const char *name = elf_strptr(elf, x.second.sh_link, s.st_name);
 			std::printf("symbol %s %s %s %s %s %s\n", binding(GELF_ST_BIND(s.st_info)).c_str(),
-			    symbol_type(GELF_ST_TYPE(s.st_info)).c_str(), section_index(s.st_shndx).c_str(),
-			    hex_digits(s.st_value).c_str(), hex_digits(s.st_size).c_str(), name ? name : "<corrupt>");
+				symbol_type(GELF_ST_TYPE(s.st_info)).c_str(),
+				section_index(s.st_shndx).c_str(), hex_digits(s.st_value).c_str(),
+				hex_digits(s.st_size).c_str(), name ? name : "<corrupt>");
 		}
 	}
 	return table;
@@ -245,17 +238,16 @@ describe_symbols(Elf *elf, const Sections &secs)
 // A relocatable object's debugging sections hold zeros where the linker
 // will put offsets, so libdwfl reads the object as a link places it,
 // relocations applied.
-int
-no_separate_debuginfo(Dwfl_Module *, void **, const char *, Dwarf_Addr, const char *, const char *, GElf_Word,
-    char **)
+int no_separate_debuginfo(
+	Dwfl_Module *, void **, const char *, Dwarf_Addr, const char *, const char *, GElf_Word, char **)
 {
 	return -1;
 }
 
-void
-describe_dwarf(const char *path)
+void describe_dwarf(const char *path)
 {
-	static const Dwfl_Callbacks callbacks = {nullptr, no_separate_debuginfo, dwfl_offline_section_address, nullptr};
+	static const Dwfl_Callbacks callbacks = {
+		nullptr, no_separate_debuginfo, dwfl_offline_section_address, nullptr};
 	// libdwfl's session, ended once, however this returns.
 	std::unique_ptr<Dwfl, void (*)(Dwfl *)> dwfl(dwfl_begin(&callbacks), dwfl_end);
 	if (!dwfl)
@@ -277,20 +269,22 @@ describe_dwarf(const char *path)
 		if (dwarf_tag(&cudie) != DW_TAG_compile_unit && dwarf_tag(&cudie) != DW_TAG_partial_unit)
 			continue;
 		std::printf("unit-name %s\nunit-dir %s\n", name(&cudie, DW_AT_name).c_str(),
-		    name(&cudie, DW_AT_comp_dir).c_str());
+			name(&cudie, DW_AT_comp_dir).c_str());
 		Dwarf_Die one, two;
 		for (int r = dwarf_child(&cudie, &one); r == 0; r = dwarf_siblingof(&one, &one)) {
-			std::printf("die 1 %s %s\n", tag_name(dwarf_tag(&one)).c_str(), name(&one, DW_AT_name).c_str());
+			std::printf("die 1 %s %s\n", tag_name(dwarf_tag(&one)).c_str(),
+				name(&one, DW_AT_name).c_str());
 			for (int q = dwarf_child(&one, &two); q == 0; q = dwarf_siblingof(&two, &two))
-				std::printf("die 2 %s %s\n", tag_name(dwarf_tag(&two)).c_str(), name(&two, DW_AT_name).c_str());
+				std::printf("die 2 %s %s\n", tag_name(dwarf_tag(&two)).c_str(),
+					name(&two, DW_AT_name).c_str());
 		}
 	}
 }
 
 // A value of DWARF pointer encoding ENC's format at P, in byte order MSB;
 // false when the encoding is not one of fixed size.
-bool
-read_encoded(const uint8_t *p, const uint8_t *end, unsigned enc, unsigned addr_size, bool msb, uint64_t &v)
+bool read_encoded(
+	const uint8_t *p, const uint8_t *end, unsigned enc, unsigned addr_size, bool msb, uint64_t &v)
 {
 	unsigned size;
 	bool sign = false;
@@ -315,8 +309,7 @@ read_encoded(const uint8_t *p, const uint8_t *end, unsigned enc, unsigned addr_s
 }
 
 // The FDE pointer encoding a CIE's augmentation names, absptr without one.
-unsigned
-fde_encoding(const Dwarf_CIE &cie, unsigned addr_size, bool msb)
+unsigned fde_encoding(const Dwarf_CIE &cie, unsigned addr_size, bool msb)
 {
 	const char *aug = cie.augmentation;
 	const uint8_t *p = cie.augmentation_data, *end = p + cie.augmentation_data_size;
@@ -342,8 +335,8 @@ fde_encoding(const Dwarf_CIE &cie, unsigned addr_size, bool msb)
 // The ranges .eh_frame describes.  A relocatable object's pc_begin is a
 // relocation to the code's section: the range starts at its symbol's value
 // plus the addend, as the link makes it, whether pc-relative or not.
-void
-describe_eh_frame(Elf *elf, const GElf_Ehdr &eh, const Sections &secs, const std::map<size_t, GElf_Sym> &syms)
+void describe_eh_frame(
+	Elf *elf, const GElf_Ehdr &eh, const Sections &secs, const std::map<size_t, GElf_Sym> &syms)
 {
 	bool msb = eh.e_ident[EI_DATA] == ELFDATA2MSB;
 	unsigned addr_size = eh.e_ident[EI_CLASS] == ELFCLASS64 ? 8 : 4;
@@ -356,20 +349,22 @@ describe_eh_frame(Elf *elf, const GElf_Ehdr &eh, const Sections &secs, const std
 		const uint8_t *base = static_cast<const uint8_t *>(d->d_buf);
 		std::map<uint64_t, uint64_t> relocated; // offset in .eh_frame -> S + A
 		for (const auto &r : secs.hdr) {
-			if ((r.second.sh_type != SHT_RELA && r.second.sh_type != SHT_REL) || r.second.sh_info != x.first ||
-			    !r.second.sh_entsize)
+			if ((r.second.sh_type != SHT_RELA && r.second.sh_type != SHT_REL) ||
+				r.second.sh_info != x.first || !r.second.sh_entsize)
 				continue;
 			Elf_Data *rd = elf_getdata(elf_getscn(elf, r.first), nullptr);
 			size_t n = rd ? r.second.sh_size / r.second.sh_entsize : 0;
 			for (size_t i = 0; i < n; i++) {
 				GElf_Rela a{};
 				GElf_Rel l;
-				if (r.second.sh_type == SHT_RELA ? !gelf_getrela(rd, int(i), &a) : !gelf_getrel(rd, int(i), &l))
+				if (r.second.sh_type == SHT_RELA ? !gelf_getrela(rd, int(i), &a)
+								 : !gelf_getrel(rd, int(i), &l))
 					break;
 				if (r.second.sh_type == SHT_REL)
 					a.r_offset = l.r_offset, a.r_info = l.r_info;
 				auto s = syms.find(GELF_R_SYM(a.r_info));
-				relocated[a.r_offset] = (s == syms.end() ? 0 : s->second.st_value) + uint64_t(a.r_addend);
+				relocated[a.r_offset] =
+					(s == syms.end() ? 0 : s->second.st_value) + uint64_t(a.r_addend);
 			}
 		}
 		std::map<Dwarf_Off, Dwarf_CIE> cies;
@@ -382,17 +377,22 @@ describe_eh_frame(Elf *elf, const GElf_Ehdr &eh, const Sections &secs, const std
 				unsigned enc = fde_encoding(cies[e.fde.CIE_pointer], addr_size, msb);
 				uint64_t start, range;
 				uint64_t at = uint64_t(e.fde.start - base);
-				if (enc != DW_EH_PE_omit && read_encoded(e.fde.start, e.fde.end, enc, addr_size, msb, start)) {
-					unsigned size = (enc & 0x0f) == DW_EH_PE_absptr ? addr_size : 1u << ((enc & 0x07) - 1);
-					if (read_encoded(e.fde.start + size, e.fde.end, enc & 0x0f, addr_size, msb, range)) {
+				if (enc != DW_EH_PE_omit &&
+					read_encoded(e.fde.start, e.fde.end, enc, addr_size, msb, start)) {
+					unsigned size = (enc & 0x0f) == DW_EH_PE_absptr
+						? addr_size
+						: 1u << ((enc & 0x07) - 1);
+					if (read_encoded(e.fde.start + size, e.fde.end, enc & 0x0f, addr_size,
+						    msb, range)) {
 						if (relocated.count(at))
 							start = relocated[at];
 						else if ((enc & 0x70) == DW_EH_PE_pcrel)
 							start += at;
 						if (addr_size == 4)
 							start &= 0xffffffff;
-						std::printf("fde %s %s\n", hex_digits(start, 2 * addr_size).c_str(),
-						    hex_digits(start + range, 2 * addr_size).c_str());
+						std::printf("fde %s %s\n",
+							hex_digits(start, 2 * addr_size).c_str(),
+							hex_digits(start + range, 2 * addr_size).c_str());
 					}
 				}
 			}
@@ -403,8 +403,7 @@ describe_eh_frame(Elf *elf, const GElf_Ehdr &eh, const Sections &secs, const std
 	}
 }
 
-const char *
-kind_name(Kind k)
+const char *kind_name(Kind k)
 {
 	switch (k) {
 	case Kind::Plain: return "plain";
@@ -418,8 +417,7 @@ kind_name(Kind k)
 }
 
 // Every word of every code section as capstone decodes it.
-void
-describe_code(Elf *elf, const Sections &secs)
+void describe_code(Elf *elf, const Sections &secs)
 {
 	for (const auto &x : secs.hdr) {
 		if (x.second.sh_type != SHT_PROGBITS || !(x.second.sh_flags & SHF_EXECINSTR))
@@ -428,18 +426,19 @@ describe_code(Elf *elf, const Sections &secs)
 		if (!d || !d->d_buf)
 			continue;
 		const uint8_t *b = static_cast<const uint8_t *>(d->d_buf);
-		for (const Insn &in : decode(std::vector<uint8_t>(b, b + d->d_size), uint32_t(x.second.sh_addr))) {
+		for (const Insn &in :
+			decode(std::vector<uint8_t>(b, b + d->d_size), uint32_t(x.second.sh_addr))) {
 			std::string op = in.text.substr(0, in.text.find(' '));
-			std::printf("insn %zu %s %s %s %s\n", x.first, hex_digits(in.addr).c_str(), op.c_str(),
-			    in.form ? in.form->name : "-", in.form ? kind_name(in.form->kind) : "-");
+			std::printf("insn %zu %s %s %s %s\n", x.first, hex_digits(in.addr).c_str(),
+				op.c_str(), in.form ? in.form->name : "-",
+				in.form ? kind_name(in.form->kind) : "-");
 		}
 	}
 }
 
 } // namespace
 
-int
-main(int argc, char **argv)
+int main(int argc, char **argv)
 {
 	if (argc != 2) {
 		std::fprintf(stderr, "usage: describe-object OBJECT\n");
@@ -460,18 +459,19 @@ main(int argc, char **argv)
 	}
 	unsigned cls = eh.e_ident[EI_CLASS], data = eh.e_ident[EI_DATA];
 	std::string type = eh.e_type == ET_REL ? "REL"
-	    : eh.e_type == ET_EXEC              ? "EXEC"
-	    : eh.e_type == ET_DYN               ? "DYN"
-	    : eh.e_type == ET_CORE              ? "CORE"
-						: std::to_string(eh.e_type);
+		: eh.e_type == ET_EXEC         ? "EXEC"
+		: eh.e_type == ET_DYN          ? "DYN"
+		: eh.e_type == ET_CORE         ? "CORE"
+					       : std::to_string(eh.e_type);
 	std::printf("elf %s %s %s %s\n",
-	    cls == ELFCLASS32       ? "ELF32"
-		: cls == ELFCLASS64 ? "ELF64"
-				    : ("class-" + std::to_string(cls)).c_str(),
-	    data == ELFDATA2MSB       ? "big-endian"
-		: data == ELFDATA2LSB ? "little-endian"
-				      : ("data-" + std::to_string(data)).c_str(),
-	    type.c_str(), eh.e_machine == EM_PPC ? "PowerPC" : ("machine-" + std::to_string(eh.e_machine)).c_str());
+		cls == ELFCLASS32           ? "ELF32"
+			: cls == ELFCLASS64 ? "ELF64"
+					    : ("class-" + std::to_string(cls)).c_str(),
+		data == ELFDATA2MSB           ? "big-endian"
+			: data == ELFDATA2LSB ? "little-endian"
+					      : ("data-" + std::to_string(data)).c_str(),
+		type.c_str(),
+		eh.e_machine == EM_PPC ? "PowerPC" : ("machine-" + std::to_string(eh.e_machine)).c_str());
 	Sections secs = describe_sections(f.elf);
 	describe_comments(f.elf, secs);
 	std::map<size_t, GElf_Sym> syms = describe_symbols(f.elf, secs);

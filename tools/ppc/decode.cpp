@@ -37,8 +37,7 @@ struct Decoded {
 	Decoded &operator=(const Decoded &) = delete;
 };
 
-Capstone &
-capstone()
+Capstone &capstone()
 {
 	static Capstone cs;
 	return cs;
@@ -46,11 +45,11 @@ capstone()
 
 } // namespace
 
-Insn
-decode_word(uint32_t word, uint32_t addr)
+Insn decode_word(uint32_t word, uint32_t addr)
 {
 	Insn in{addr, word, nullptr, ".long 0x" + hex8(word)};
-	const uint8_t bytes[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
+	const uint8_t bytes[4] = {
+		uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
 	Decoded d;
 	d.count = cs_disasm(capstone().h, bytes, 4, addr, 1, &d.insn);
 	if (d.count != 1)
@@ -60,15 +59,14 @@ decode_word(uint32_t word, uint32_t addr)
 	in.text = std::string(ci->mnemonic) + (ci->op_str[0] ? " " : "") + ci->op_str;
 	for (const Form &f : forms())
 		if ((word & f.mask) == f.match && f.valid(word) &&
-		    std::find(f.cs_ids.begin(), f.cs_ids.end(), name) != f.cs_ids.end()) {
+			std::find(f.cs_ids.begin(), f.cs_ids.end(), name) != f.cs_ids.end()) {
 			in.form = &f;
 			break;
 		}
 	return in;
 }
 
-std::vector<Insn>
-decode(const std::vector<uint8_t> &code, uint32_t base)
+std::vector<Insn> decode(const std::vector<uint8_t> &code, uint32_t base)
 {
 	std::vector<Insn> out;
 	for (size_t i = 0; i + 4 <= code.size(); i += 4) {

@@ -60,20 +60,20 @@ struct Symbol {
 	std::string name;
 };
 
-bool
-starts(const std::string &s, const std::string &prefix)
+bool starts(const std::string &s, const std::string &prefix)
 {
 	return s.compare(0, prefix.size(), prefix) == 0;
 }
 
 // Code the start-up or exit of a program runs, or that it calls through a
 // table, whether the routine is called or not.
-bool
-runs_unasked(const Section &x)
+bool runs_unasked(const Section &x)
 {
-	if (x.sh.sh_type == SHT_INIT_ARRAY || x.sh.sh_type == SHT_FINI_ARRAY || x.sh.sh_type == SHT_PREINIT_ARRAY)
+	if (x.sh.sh_type == SHT_INIT_ARRAY || x.sh.sh_type == SHT_FINI_ARRAY ||
+		x.sh.sh_type == SHT_PREINIT_ARRAY)
 		return true;
-	for (const char *n : {".init", ".fini", ".ctors", ".dtors", ".init_array", ".fini_array", ".preinit_array"})
+	for (const char *n :
+		{".init", ".fini", ".ctors", ".dtors", ".init_array", ".fini_array", ".preinit_array"})
 		if (x.name == n || starts(x.name, std::string(n) + "."))
 			return true;
 	return false;
@@ -82,24 +82,20 @@ runs_unasked(const Section &x)
 // A section that is never loaded and that no linker script places among
 // loaded ones: debugging and unwinding notes, the tables of the object
 // itself, and the marks the assemblers leave.
-bool
-stays_unloaded(const Section &x)
+bool stays_unloaded(const Section &x)
 {
 	switch (x.sh.sh_type) {
 	case SHT_SYMTAB:
 	case SHT_STRTAB:
 	case SHT_REL:
-	case SHT_RELA:
-		return true;
-	default:
-		break;
+	case SHT_RELA: return true;
+	default: break;
 	}
 	return starts(x.name, ".debug") || starts(x.name, ".zdebug") || x.name == ".comment" ||
-	    x.name == ".note.GNU-stack" || x.name == ".gnu.attributes" || x.name == ".llvm_addrsig";
+		x.name == ".note.GNU-stack" || x.name == ".gnu.attributes" || x.name == ".llvm_addrsig";
 }
 
-const char *
-binding(unsigned b)
+const char *binding(unsigned b)
 {
 	switch (b) {
 	case STB_LOCAL: return "local";
@@ -110,8 +106,7 @@ binding(unsigned b)
 	}
 }
 
-const char *
-type_name(unsigned t)
+const char *type_name(unsigned t)
 {
 	switch (t) {
 	case STT_NOTYPE: return "NOTYPE";
@@ -126,8 +121,7 @@ type_name(unsigned t)
 	}
 }
 
-const char *
-visibility(unsigned v)
+const char *visibility(unsigned v)
 {
 	switch (v) {
 	case STV_INTERNAL: return "internal";
@@ -138,37 +132,36 @@ visibility(unsigned v)
 }
 
 // The file's ELF header, for TYPE.
-GElf_Ehdr
-header(const File &f, ObjectType type)
+GElf_Ehdr header(const File &f, ObjectType type)
 {
 	GElf_Ehdr eh;
 	if (elf_kind(f.elf) != ELF_K_ELF || !gelf_getehdr(f.elf, &eh))
 		f.bad("not an ELF object");
 	bool rel = type == ObjectType::Relocatable;
 	if (eh.e_ident[EI_CLASS] != ELFCLASS32 || eh.e_ident[EI_DATA] != ELFDATA2MSB ||
-	    eh.e_machine != EM_PPC || eh.e_type != (rel ? ET_REL : ET_EXEC))
+		eh.e_machine != EM_PPC || eh.e_type != (rel ? ET_REL : ET_EXEC))
 		f.bad(std::string("not a ") + (rel ? "relocatable object" : "executable") +
-		    " for 32-bit big-endian PowerPC");
+			" for 32-bit big-endian PowerPC");
 	if (eh.e_ident[EI_VERSION] != EV_CURRENT || eh.e_version != EV_CURRENT)
 		f.bad("ELF version " + std::to_string(eh.e_version) + ", not " + std::to_string(EV_CURRENT));
 	if (eh.e_ehsize != sizeof(Elf32_Ehdr))
-		f.bad("ELF header size " + std::to_string(eh.e_ehsize) + ", not " + std::to_string(sizeof(Elf32_Ehdr)));
+		f.bad("ELF header size " + std::to_string(eh.e_ehsize) + ", not " +
+			std::to_string(sizeof(Elf32_Ehdr)));
 	if (eh.e_shentsize != sizeof(Elf32_Shdr))
 		f.bad("section header size " + std::to_string(eh.e_shentsize) + ", not " +
-		    std::to_string(sizeof(Elf32_Shdr)));
+			std::to_string(sizeof(Elf32_Shdr)));
 	return eh;
 }
 
 // Every section header, each checked against the file before anything
 // reads what it describes.
-std::vector<Section>
-sections(const File &f, const GElf_Ehdr &eh)
+std::vector<Section> sections(const File &f, const GElf_Ehdr &eh)
 {
 	size_t n = eh.e_shnum, names = 0;
 	auto fit = [&] {
 		if (eh.e_shoff > f.size || n > (f.size - eh.e_shoff) / sizeof(Elf32_Shdr))
 			f.bad("its section headers (" + std::to_string(n) + " at " + hex(eh.e_shoff) +
-			    ") run past the end of the file (" + hex(f.size) + " bytes)");
+				") run past the end of the file (" + hex(f.size) + " bytes)");
 	};
 	// The header's count first: libelf reads a count of 0 from the first
 	// section header instead.
@@ -179,7 +172,8 @@ sections(const File &f, const GElf_Ehdr &eh)
 		f.bad("no section headers");
 	fit();
 	if (elf_getshdrstrndx(f.elf, &names) != 0 || names == 0 || names >= n)
-		f.bad("the section-name table is section " + std::to_string(names) + " of " + std::to_string(n));
+		f.bad("the section-name table is section " + std::to_string(names) + " of " +
+			std::to_string(n));
 
 	// Where each lies first, for the names are read from one of them.
 	std::vector<Section> out(n);
@@ -190,16 +184,18 @@ sections(const File &f, const GElf_Ehdr &eh)
 			f.bad("section " + std::to_string(i) + ": " + elf_errmsg(-1));
 		const GElf_Shdr &sh = x.sh;
 		if (sh.sh_type != SHT_NOBITS && sh.sh_type != SHT_NULL &&
-		    (sh.sh_offset > f.size || sh.sh_size > f.size - sh.sh_offset))
-			f.bad("section " + std::to_string(i) + " (" + hex(sh.sh_size) + " bytes at " + hex(sh.sh_offset) +
-			    ") runs past the end of the file (" + hex(f.size) + " bytes)");
+			(sh.sh_offset > f.size || sh.sh_size > f.size - sh.sh_offset))
+			f.bad("section " + std::to_string(i) + " (" + hex(sh.sh_size) + " bytes at " +
+				hex(sh.sh_offset) + ") runs past the end of the file (" + hex(f.size) +
+				" bytes)");
 	}
 	if (out[names].sh.sh_type != SHT_STRTAB)
 		f.bad("the section-name table, section " + std::to_string(names) + ", is not a string table");
 	for (size_t i = 0; i < n; i++) {
 		const char *name = elf_strptr(f.elf, names, out[i].sh.sh_name);
 		if (!name)
-			f.bad("section " + std::to_string(i) + ": its name lies outside the section-name table");
+			f.bad("section " + std::to_string(i) +
+				": its name lies outside the section-name table");
 		out[i].name = name;
 	}
 
@@ -208,26 +204,28 @@ sections(const File &f, const GElf_Ehdr &eh)
 		if (sh.sh_addralign & (sh.sh_addralign - 1))
 			f.bad(x.name + " is aligned to " + hex(sh.sh_addralign) + ", not a power of 2");
 		size_t entry = sh.sh_type == SHT_SYMTAB ? sizeof(Elf32_Sym)
-		    : sh.sh_type == SHT_RELA            ? sizeof(Elf32_Rela)
-		    : sh.sh_type == SHT_REL             ? sizeof(Elf32_Rel)
+			: sh.sh_type == SHT_RELA        ? sizeof(Elf32_Rela)
+			: sh.sh_type == SHT_REL         ? sizeof(Elf32_Rel)
 							: 0;
 		if (entry && (sh.sh_entsize != entry || sh.sh_size % entry))
-			f.bad(x.name + " holds " + hex(sh.sh_size) + " bytes in entries of " + std::to_string(sh.sh_entsize) +
-			    ", not whole entries of " + std::to_string(entry));
+			f.bad(x.name + " holds " + hex(sh.sh_size) + " bytes in entries of " +
+				std::to_string(sh.sh_entsize) + ", not whole entries of " +
+				std::to_string(entry));
 		if (sh.sh_type == SHT_SYMTAB && (sh.sh_link == 0 || sh.sh_link >= n))
-			f.bad(x.name + " names its strings in section " + std::to_string(sh.sh_link) + " of " +
-			    std::to_string(n));
+			f.bad(x.name + " names its strings in section " + std::to_string(sh.sh_link) +
+				" of " + std::to_string(n));
 		if (sh.sh_type == SHT_SYMTAB && out[sh.sh_link].sh.sh_type != SHT_STRTAB)
-			f.bad(x.name + " names its strings in " + out[sh.sh_link].name + ", not a string table");
+			f.bad(x.name + " names its strings in " + out[sh.sh_link].name +
+				", not a string table");
 		if ((sh.sh_type == SHT_REL || sh.sh_type == SHT_RELA) && sh.sh_info >= n)
-			f.bad(x.name + " relocates section " + std::to_string(sh.sh_info) + " of " + std::to_string(n));
+			f.bad(x.name + " relocates section " + std::to_string(sh.sh_info) + " of " +
+				std::to_string(n));
 	}
 	return out;
 }
 
 // The data of section X, all of it.
-Elf_Data *
-contents(const File &f, const Section &x)
+Elf_Data *contents(const File &f, const Section &x)
 {
 	Elf_Data *d = elf_getdata(x.scn, nullptr);
 	if (!d || d->d_size != x.sh.sh_size)
@@ -236,8 +234,7 @@ contents(const File &f, const Section &x)
 }
 
 // Every symbol of the one symbol table, each name and section index checked.
-std::vector<Symbol>
-symbols(const File &f, const std::vector<Section> &secs)
+std::vector<Symbol> symbols(const File &f, const std::vector<Section> &secs)
 {
 	const Section *tab = nullptr;
 	for (const Section &x : secs)
@@ -262,27 +259,24 @@ symbols(const File &f, const std::vector<Section> &secs)
 		if (y.s.st_shndx == SHN_XINDEX)
 			f.bad(at + " (" + y.name + ") has an extended section index");
 		if (y.s.st_shndx != SHN_UNDEF && y.s.st_shndx < SHN_LORESERVE && y.s.st_shndx >= secs.size())
-			f.bad(at + " (" + y.name + ") lies in section " + std::to_string(y.s.st_shndx) + " of " +
-			    std::to_string(secs.size()));
+			f.bad(at + " (" + y.name + ") lies in section " + std::to_string(y.s.st_shndx) +
+				" of " + std::to_string(secs.size()));
 	}
 	return out;
 }
 
-bool
-defined_in_section(const GElf_Sym &s)
-{
-	return s.st_shndx != SHN_UNDEF && s.st_shndx < SHN_LORESERVE;
-}
+bool defined_in_section(const GElf_Sym &s) { return s.st_shndx != SHN_UNDEF && s.st_shndx < SHN_LORESERVE; }
 
 // The symbol named NAME that an object of TYPE may be proven for.
-const Symbol &
-routine_symbol(const File &f, const std::vector<Symbol> &syms, const std::string &name, ObjectType type)
+const Symbol &routine_symbol(
+	const File &f, const std::vector<Symbol> &syms, const std::string &name, ObjectType type)
 {
 	const Symbol *found = nullptr;
 	if (type == ObjectType::Executable) {
 		// A linked program: its one defined function of that name.
 		for (const Symbol &y : syms)
-			if (y.name == name && GELF_ST_TYPE(y.s.st_info) == STT_FUNC && defined_in_section(y.s)) {
+			if (y.name == name && GELF_ST_TYPE(y.s.st_info) == STT_FUNC &&
+				defined_in_section(y.s)) {
 				if (found)
 					f.bad(name + " defined twice");
 				found = &y;
@@ -310,7 +304,8 @@ routine_symbol(const File &f, const std::vector<Symbol> &syms, const std::string
 	if (GELF_ST_TYPE(s.st_info) != STT_FUNC)
 		f.bad(name + " is of type " + type_name(GELF_ST_TYPE(s.st_info)) + ", not FUNC");
 	if (GELF_ST_VISIBILITY(s.st_other) != STV_DEFAULT)
-		f.bad(name + " has " + visibility(GELF_ST_VISIBILITY(s.st_other)) + " visibility, not default");
+		f.bad(name + " has " + visibility(GELF_ST_VISIBILITY(s.st_other)) +
+			" visibility, not default");
 	if (!defined_in_section(s))
 		f.bad(name + " is not defined in a section");
 	// A static link takes every global definition of an object it pulls in,
@@ -318,14 +313,14 @@ routine_symbol(const File &f, const std::vector<Symbol> &syms, const std::string
 	// library's.
 	for (const Symbol &y : syms)
 		if (&y != found && GELF_ST_BIND(y.s.st_info) != STB_LOCAL && y.s.st_shndx != SHN_UNDEF)
-			f.bad("it also defines the " + std::string(binding(GELF_ST_BIND(y.s.st_info))) + " symbol " +
-			    (y.name.empty() ? "(no name)" : y.name) + ", which a link would take from it");
+			f.bad("it also defines the " + std::string(binding(GELF_ST_BIND(y.s.st_info))) +
+				" symbol " + (y.name.empty() ? "(no name)" : y.name) +
+				", which a link would take from it");
 	return *found;
 }
 
 // The object's sections besides CODE hold nothing that is loaded or run.
-void
-check_company(const File &f, const std::vector<Section> &secs, size_t code)
+void check_company(const File &f, const std::vector<Section> &secs, size_t code)
 {
 	for (size_t i = 1; i < secs.size(); i++) {
 		const Section &x = secs[i];
@@ -335,19 +330,20 @@ check_company(const File &f, const std::vector<Section> &secs, size_t code)
 			continue;
 		if (x.sh.sh_flags & SHF_ALLOC) {
 			// The unwinding table only describes the code.
-			bool unwinding = x.name == ".eh_frame" && x.sh.sh_type == SHT_PROGBITS && x.sh.sh_flags == SHF_ALLOC;
+			bool unwinding = x.name == ".eh_frame" && x.sh.sh_type == SHT_PROGBITS &&
+				x.sh.sh_flags == SHF_ALLOC;
 			if (x.sh.sh_size && !unwinding)
-				f.bad("section " + x.name + " would be loaded with the routine: " + hex(x.sh.sh_size) + " bytes");
+				f.bad("section " + x.name +
+					" would be loaded with the routine: " + hex(x.sh.sh_size) + " bytes");
 		} else if (!stays_unloaded(x))
-			f.bad("section " + x.name + " (type " + hex(x.sh.sh_type) + ", flags " + hex(x.sh.sh_flags) +
-			    ") is of no kind known never to be loaded");
+			f.bad("section " + x.name + " (type " + hex(x.sh.sh_type) + ", flags " +
+				hex(x.sh.sh_flags) + ") is of no kind known never to be loaded");
 	}
 }
 
 } // namespace
 
-Routine
-read_routine(const std::string &path, const std::string &symbol, ObjectType type)
+Routine read_routine(const std::string &path, const std::string &symbol, ObjectType type)
 {
 	File f(path);
 	bool rel = type == ObjectType::Relocatable;
@@ -368,10 +364,10 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 	if (rel) {
 		if (csh.sh_flags != (SHF_ALLOC | SHF_EXECINSTR))
 			f.bad(symbol + "'s section " + cs.name + " has flags " + hex(csh.sh_flags) +
-			    ", not exactly alloc and execute");
+				", not exactly alloc and execute");
 		if (csh.sh_addralign < 4)
-			f.bad(symbol + "'s section " + cs.name + " is aligned to " + std::to_string(csh.sh_addralign) +
-			    ", less than a word");
+			f.bad(symbol + "'s section " + cs.name + " is aligned to " +
+				std::to_string(csh.sh_addralign) + ", less than a word");
 		if (s.st_value % 4)
 			f.bad(symbol + " lies at " + hex(s.st_value) + " in " + cs.name + ", not on a word");
 		check_company(f, secs, section);
@@ -381,14 +377,16 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 		// Compilers put code in .text or .text.NAME, which every script
 		// keeps as text.
 		if (cs.name != ".text" && !starts(cs.name, ".text."))
-			f.bad(symbol + "'s section " + cs.name + " is not named .text or .text.*, so a linker may place it "
-			    "elsewhere than the program's code");
+			f.bad(symbol + "'s section " + cs.name +
+				" is not named .text or .text.*, so a linker may place it "
+				"elsewhere than the program's code");
 	}
 	// Sizes are weighed against the section before anything is read or
 	// made of that size.
-	if (s.st_value < base || s.st_value - base > csh.sh_size || s.st_size > csh.sh_size - (s.st_value - base))
-		f.bad(symbol + " (" + hex(s.st_size) + " bytes at " + hex(s.st_value) + ") runs past its section " +
-		    cs.name + " (" + hex(csh.sh_size) + " bytes)");
+	if (s.st_value < base || s.st_value - base > csh.sh_size ||
+		s.st_size > csh.sh_size - (s.st_value - base))
+		f.bad(symbol + " (" + hex(s.st_size) + " bytes at " + hex(s.st_value) +
+			") runs past its section " + cs.name + " (" + hex(csh.sh_size) + " bytes)");
 	if (s.st_size == 0 || s.st_size % 4)
 		f.bad(symbol + " has size " + std::to_string(s.st_size));
 	uint64_t at = s.st_value - base;
@@ -410,15 +408,16 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 			GElf_Rela rela;
 			GElf_Rel rl;
 			bool ok = x.sh.sh_type == SHT_RELA ? gelf_getrela(d, int(i), &rela) != nullptr
-							    : gelf_getrel(d, int(i), &rl) != nullptr;
+							   : gelf_getrel(d, int(i), &rl) != nullptr;
 			if (!ok)
 				f.bad(x.name + ": relocation " + std::to_string(i) + ": " + elf_errmsg(-1));
 			uint64_t off = x.sh.sh_type == SHT_RELA ? rela.r_offset : rl.r_offset;
 			if (rel && off >= csh.sh_size)
-				f.bad(x.name + ": relocation " + std::to_string(i) + " patches " + hex(off) + ", past the end of " +
-				    cs.name);
+				f.bad(x.name + ": relocation " + std::to_string(i) + " patches " + hex(off) +
+					", past the end of " + cs.name);
 			r.relocations.push_back(uint32_t(off));
-			referenced.push_back(x.sh.sh_type == SHT_RELA ? GELF_R_SYM(rela.r_info) : GELF_R_SYM(rl.r_info));
+			referenced.push_back(
+				x.sh.sh_type == SHT_RELA ? GELF_R_SYM(rela.r_info) : GELF_R_SYM(rl.r_info));
 		}
 	}
 	// The routine refers to nothing.  A name left undefined in the object
@@ -428,9 +427,9 @@ read_routine(const std::string &path, const std::string &symbol, ObjectType type
 	if (rel)
 		for (size_t i = 1; i < syms.size(); i++)
 			if (syms[i].s.st_shndx == SHN_UNDEF &&
-			    std::find(referenced.begin(), referenced.end(), i) == referenced.end())
+				std::find(referenced.begin(), referenced.end(), i) == referenced.end())
 				f.bad("it refers to the undefined symbol " +
-				    (syms[i].name.empty() ? std::string("(no name)") : syms[i].name) +
-				    ", which a link would pull in");
+					(syms[i].name.empty() ? std::string("(no name)") : syms[i].name) +
+					", which a link would pull in");
 	return r;
 }

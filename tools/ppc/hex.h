@@ -10,8 +10,7 @@
 #include <string>
 
 // X in WIDTH digits, or in as many as it needs when WIDTH is 0, after OUT.
-inline void
-append_hex(std::string &out, uint64_t x, unsigned width = 0)
+inline void append_hex(std::string &out, uint64_t x, unsigned width = 0)
 {
 	static const char digit[] = "0123456789abcdef";
 	unsigned n = 1;
@@ -24,8 +23,7 @@ append_hex(std::string &out, uint64_t x, unsigned width = 0)
 }
 
 // "1f", or "0000001f" with WIDTH 8.
-inline std::string
-hex_digits(uint64_t x, unsigned width = 0)
+inline std::string hex_digits(uint64_t x, unsigned width = 0)
 {
 	std::string s;
 	append_hex(s, x, width);
@@ -33,24 +31,15 @@ hex_digits(uint64_t x, unsigned width = 0)
 }
 
 // "0x1f": an address or an offset in a message.
-inline std::string
-hex(uint64_t x)
-{
-	return "0x" + hex_digits(x);
-}
+inline std::string hex(uint64_t x) { return "0x" + hex_digits(x); }
 
 // A word of the runner's line: exactly eight digits.
-inline std::string
-hex8(uint32_t x)
-{
-	return hex_digits(x, 8);
-}
+inline std::string hex8(uint32_t x) { return hex_digits(x, 8); }
 
 // The value of the digit C, of either case; -1 for any other character.
-inline int
-hex_digit(char c)
+inline int hex_digit(char c)
 {
-	return c >= '0' && c <= '9' ? c - '0'
+	return c >= '0' && c <= '9'    ? c - '0'
 		: c >= 'a' && c <= 'f' ? c - 'a' + 10
 		: c >= 'A' && c <= 'F' ? c - 'A' + 10
 				       : -1;
@@ -59,8 +48,7 @@ hex_digit(char c)
 // S as a number: "0x" or nothing, then one to MAX_DIGITS digits of either
 // case, and nothing else; EXACT, when set, the number of digits it must
 // have.  False, and X unchanged, for anything else.
-inline bool
-parse_hex(const std::string &s, uint32_t &x, unsigned max_digits = 8, bool exact = false)
+inline bool parse_hex(const std::string &s, uint32_t &x, unsigned max_digits = 8, bool exact = false)
 {
 	size_t at = s.compare(0, 2, "0x") == 0 ? 2 : 0, n = s.size() - at;
 	if (n == 0 || n > max_digits || (exact && n != max_digits))
@@ -77,8 +65,7 @@ parse_hex(const std::string &s, uint32_t &x, unsigned max_digits = 8, bool exact
 }
 
 // A word of the runner's line: exactly eight digits, no "0x".
-inline bool
-parse_hex8(const std::string &s, uint32_t &x)
+inline bool parse_hex8(const std::string &s, uint32_t &x)
 {
 	return s.compare(0, 2, "0x") != 0 && parse_hex(s, x, 8, true);
 }

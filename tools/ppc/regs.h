@@ -19,7 +19,10 @@ struct Regs {
 
 	// The fields in the line's order: r0-r31, cr, xer, ctr, lr.
 	static constexpr unsigned NFIELDS = 36;
-	uint32_t &at(unsigned i) { return i < 32 ? gpr[i] : i == 32 ? cr : i == 33 ? xer : i == 34 ? ctr : lr; }
+	uint32_t &at(unsigned i)
+	{
+		return i < 32 ? gpr[i] : i == 32 ? cr : i == 33 ? xer : i == 34 ? ctr : lr;
+	}
 	uint32_t at(unsigned i) const { return const_cast<Regs *>(this)->at(i); }
 	static std::string name(unsigned i)
 	{
@@ -109,7 +112,8 @@ struct RunnerLine {
 			if (!parse_hex8(f[3 + i], before.at(i)))
 				return "state field " + Regs::name(i) + " is not 8 hex digits: " + f[3 + i];
 			if (output && !parse_hex8(f[3 + Regs::NFIELDS + i], after.at(i)))
-				return "state field " + Regs::name(i) + " after is not 8 hex digits: " + f[3 + Regs::NFIELDS + i];
+				return "state field " + Regs::name(i) +
+					" after is not 8 hex digits: " + f[3 + Regs::NFIELDS + i];
 		}
 		if (output) {
 			nia = f[3 + 2 * Regs::NFIELDS];

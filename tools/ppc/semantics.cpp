@@ -14,8 +14,7 @@
 
 using z3::expr;
 
-std::string
-var_name(unsigned v)
+std::string var_name(unsigned v)
 {
 	if (v < 32)
 		return "r" + std::to_string(v);
@@ -29,8 +28,7 @@ var_name(unsigned v)
 	}
 }
 
-expr
-State::cr() const
+expr State::cr() const
 {
 	expr cr = v[CR0];
 	for (unsigned i = 1; i < 8; i++)
@@ -38,15 +36,13 @@ State::cr() const
 	return cr;
 }
 
-void
-State::set_cr(const expr &cr32)
+void State::set_cr(const expr &cr32)
 {
 	for (unsigned i = 0; i < 8; i++)
 		v[CR0 + i] = cr32.extract(31 - 4 * i, 28 - 4 * i).simplify();
 }
 
-expr
-Memory::byte(const expr &addr) const
+expr Memory::byte(const expr &addr) const
 {
 	// The newest store first: the chain is built from the base outwards.
 	std::vector<const Byte *> may;
@@ -71,8 +67,7 @@ Memory::byte(const expr &addr) const
 	return v;
 }
 
-State
-fresh_state(z3::context &c, const std::string &prefix, std::function<expr(const expr &)> base)
+State fresh_state(z3::context &c, const std::string &prefix, std::function<expr(const expr &)> base)
 {
 	State st;
 	for (unsigned i = 0; i < NVARS; i++) {
@@ -83,8 +78,7 @@ fresh_state(z3::context &c, const std::string &prefix, std::function<expr(const 
 	return st;
 }
 
-expr
-value_of(z3::context &c, const Regs &r, unsigned v)
+expr value_of(z3::context &c, const Regs &r, unsigned v)
 {
 	if (v < 32)
 		return c.bv_val(r.gpr[v], 32);
@@ -93,8 +87,7 @@ value_of(z3::context &c, const Regs &r, unsigned v)
 	return c.bv_val(v == XER ? r.xer : v == CTR ? r.ctr : r.lr, 32);
 }
 
-State
-from_regs(z3::context &c, const Regs &r, std::function<expr(const expr &)> base)
+State from_regs(z3::context &c, const Regs &r, std::function<expr(const expr &)> base)
 {
 	State st;
 	for (unsigned i = 0; i < NVARS; i++)
@@ -103,12 +96,16 @@ from_regs(z3::context &c, const Regs &r, std::function<expr(const expr &)> base)
 	return st;
 }
 
-Regs
-to_regs(const State &st)
+Regs to_regs(const State &st)
 {
 	Regs r;
 	for (unsigned i = 0; i < Regs::NFIELDS; i++) {
-		expr v = (i < 32 ? st.r(i) : i == 32 ? st.cr() : st.v[i == 33 ? XER : i == 34 ? CTR : LR]).simplify();
+		expr v = (i < 32          ? st.r(i)
+				: i == 32 ? st.cr()
+					  : st.v[i == 33              ? XER
+							    : i == 34 ? CTR
+								      : LR])
+				 .simplify();
 		if (!v.is_numeral())
 			throw std::runtime_error(Regs::name(i) + " is not a number: " + v.to_string());
 		r.at(i) = uint32_t(v.get_numeral_uint64());
@@ -141,50 +138,50 @@ expr so(State &st) { return bit(st.v[XER], 31); }
 // CR bit B, in the architecture's numbering of CR bits.
 expr cr_bit(State &st, unsigned b) { return bit(st.v[CR0 + b / 4], 3 - b % 4); }
 
-void
-set_ca(State &st, const expr &carry) // carry: 1-bit
+void set_ca(State &st, const expr &carry) // carry: 1-bit
 {
 	expr x = st.v[XER];
 	st.v[XER] = z3::concat(x.extract(31, 30), z3::concat(carry, x.extract(28, 0))).simplify();
 }
 
 // A CR field from a comparison: LT GT EQ SO.
-expr
-cr_field(const expr &lt, const expr &gt, State &st)
+expr cr_field(const expr &lt, const expr &gt, State &st)
 {
 	z3::context &c = lt.ctx();
 	expr b1 = c.bv_val(1, 1), b0 = c.bv_val(0, 1);
 	expr eq = !lt && !gt;
-	return z3::concat(z3::ite(lt, b1, b0),
-		z3::concat(z3::ite(gt, b1, b0), z3::concat(z3::ite(eq, b1, b0), so(st)))).simplify();
+	return z3::concat(
+		z3::ite(lt, b1, b0), z3::concat(z3::ite(gt, b1, b0), z3::concat(z3::ite(eq, b1, b0), so(st))))
+		.simplify();
 }
 
-void
-record(State &st, unsigned rd, const expr &value, bool rc)
+void record(State &st, unsigned rd, const expr &value, bool rc)
 {
 	st.r(rd) = value.simplify();
 	if (rc) {
 		expr zero = value.ctx().bv_val(0, 32);
-		st.v[CR0] = cr_field(value < zero, value > zero, st);
+		expr negative = value < zero;
+		expr positive = value > zero;
+		st.v[CR0] = cr_field(negative, positive, st);
 	}
 }
 
 // FLAWED reads r0 for rA = 0: the semantics the comparison must refuse.
-template <bool Flawed = false>
-expr ra_or_zero(z3::context &c, State &st, uint32_t w) { return opRA(w) || Flawed ? st.r(opRA(w)) : num(c, 0); }
+template <bool Flawed = false> expr ra_or_zero(z3::context &c, State &st, uint32_t w)
+{
+	return opRA(w) || Flawed ? st.r(opRA(w)) : num(c, 0);
+}
 
 std::vector<Next> fall(z3::context &c, uint32_t pc) { return {{c.bool_val(true), num(c, pc + 4)}}; }
 
 // Carry out of A + B + CIN (CIN 1-bit), 1-bit.
-expr
-carry(const expr &a, const expr &b, const expr &cin)
+expr carry(const expr &a, const expr &b, const expr &cin)
 {
 	expr wide = z3::zext(a, 1) + z3::zext(b, 1) + z3::zext(cin, 32);
 	return wide.extract(32, 32);
 }
 
-uint32_t
-rotmask(unsigned mb, unsigned me)
+uint32_t rotmask(unsigned mb, unsigned me)
 {
 	uint32_t m = 0;
 	for (unsigned i = mb;; i = (i + 1) & 31) {
@@ -196,8 +193,7 @@ rotmask(unsigned mb, unsigned me)
 }
 
 // The branch condition of BO and BI, after CTR is counted down when BO asks.
-expr
-branch_cond(z3::context &c, uint32_t w, State &st)
+expr branch_cond(z3::context &c, uint32_t w, State &st)
 {
 	unsigned bo = opBO(w), bi = opBI(w);
 	expr ok = c.bool_val(true);
@@ -213,8 +209,7 @@ branch_cond(z3::context &c, uint32_t w, State &st)
 	return ok.simplify();
 }
 
-std::vector<Next>
-branch_to(z3::context &c, const expr &cond, const expr &target, uint32_t pc)
+std::vector<Next> branch_to(z3::context &c, const expr &cond, const expr &target, uint32_t pc)
 {
 	if (cond.is_true())
 		return {{cond, target}};
@@ -224,16 +219,18 @@ branch_to(z3::context &c, const expr &cond, const expr &target, uint32_t pc)
 // Random operands.
 uint32_t reg(std::mt19937 &g) { return g() % 32; }
 
-
 bool always(uint32_t) { return true; }
 bool update_ok(uint32_t w) { return opRA(w) != 0 && opRA(w) != opRT(w); }
 // A store with update may store rA itself, the address before the update.
 bool ra_nonzero(uint32_t w) { return opRA(w) != 0; }
-bool bo_ok(uint32_t w) { unsigned bo = opBO(w); return !(bo & 16 && bo & 4) || bo == 20; }
+bool bo_ok(uint32_t w)
+{
+	unsigned bo = opBO(w);
+	return !(bo & 16 && bo & 4) || bo == 20;
+}
 bool bcctr_ok(uint32_t w) { return bo_ok(w) && (opBO(w) & 4); }
 
-uint32_t
-bo_any(std::mt19937 &g)
+uint32_t bo_any(std::mt19937 &g)
 {
 	unsigned bo;
 	do
@@ -242,31 +239,27 @@ bo_any(std::mt19937 &g)
 	return bo;
 }
 
-
 // A displacement within 0x7ff0 bytes, so the target stays in the code window.
 int32_t disp(std::mt19937 &g) { return (int32_t(g() % 0x3ff8) - 0x1ffc) * 4; }
 
 // --- the forms ---
 
 template <bool Flawed>
-std::vector<Next>
-run_addi(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_addi(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	record(st, opRT(w), ra_or_zero<Flawed>(c, st, w) + num(c, opSI(w)), false);
 	return fall(c, pc);
 }
 
 template <bool Flawed>
-std::vector<Next>
-run_addis(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_addis(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	record(st, opRT(w), ra_or_zero<Flawed>(c, st, w) + num(c, uint32_t(opSI(w)) << 16), false);
 	return fall(c, pc);
 }
 
 template <bool Dot>
-std::vector<Next>
-run_addic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_addic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = st.r(opRA(w)), b = num(c, opSI(w));
 	set_ca(st, carry(a, b, c.bv_val(0, 1)));
@@ -274,8 +267,7 @@ run_addic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access
 	return fall(c, pc);
 }
 // Often rA + SI lands next to a carry.
-uint32_t
-gen_carry(const Form &f, std::mt19937 &g, uint32_t regs[36], bool negate)
+uint32_t gen_carry(const Form &f, std::mt19937 &g, uint32_t regs[36], bool negate)
 {
 	unsigned rt = reg(g), ra = reg(g);
 	uint32_t si = g() & 0xffff;
@@ -287,8 +279,7 @@ gen_carry(const Form &f, std::mt19937 &g, uint32_t regs[36], bool negate)
 }
 uint32_t gen_addic(const Form &f, std::mt19937 &g, uint32_t regs[36]) { return gen_carry(f, g, regs, false); }
 
-std::vector<Next>
-run_subfic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_subfic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = ~st.r(opRA(w)), b = num(c, opSI(w));
 	set_ca(st, carry(a, b, c.bv_val(1, 1)));
@@ -299,8 +290,7 @@ uint32_t gen_subfic(const Form &f, std::mt19937 &g, uint32_t regs[36]) { return 
 
 // Logical immediates: rA = rS op UI, andi. always records.
 template <int Op>
-std::vector<Next>
-run_logi(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_logi(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr s = st.r(opRT(w));
 	switch (Op) {
@@ -313,8 +303,7 @@ run_logi(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access>
 	return fall(c, pc);
 }
 
-std::vector<Next>
-run_rlwinm(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_rlwinm(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr s = st.r(opRT(w));
 	expr rot = opSH(w) ? (z3::shl(s, opSH(w)) | z3::lshr(s, 32 - opSH(w))) : s;
@@ -324,8 +313,7 @@ run_rlwinm(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Acces
 
 // Compares: BF, then rA against an immediate or rB.
 template <bool Signed, bool Imm>
-std::vector<Next>
-run_cmp(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_cmp(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = st.r(opRA(w));
 	expr b = Imm ? num(c, Signed ? uint32_t(opSI(w)) : opUI(w)) : st.r(opRB(w));
@@ -337,8 +325,7 @@ run_cmp(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> 
 
 // Register-register arithmetic and logic (OE = 0).
 template <int Xo>
-std::vector<Next>
-run_xo(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_xo(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	(void)c;
 	expr a = st.r(opRA(w)), b = st.r(opRB(w)), s = st.r(opRT(w));
@@ -356,16 +343,14 @@ run_xo(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &
 }
 bool rb_zero(uint32_t w) { return opRB(w) == 0; }
 
-expr
-ea(z3::context &c, uint32_t w, State &st, bool indexed, bool flawed)
+expr ea(z3::context &c, uint32_t w, State &st, bool indexed, bool flawed)
 {
 	expr base = opRA(w) || flawed ? st.r(opRA(w)) : num(c, 0);
 	return (base + (indexed ? st.r(opRB(w)) : num(c, opSI(w)))).simplify();
 }
 
 // A big-endian load or store of WIDTH bytes at ADDR, recorded in ACC.
-expr
-load(State &st, const expr &addr, unsigned width, std::vector<Access> &acc)
+expr load(State &st, const expr &addr, unsigned width, std::vector<Access> &acc)
 {
 	expr value = st.mem.byte(addr);
 	for (unsigned j = 1; j < width; j++)
@@ -375,18 +360,17 @@ load(State &st, const expr &addr, unsigned width, std::vector<Access> &acc)
 	return value;
 }
 
-void
-store(State &st, const expr &addr, unsigned width, const expr &value, std::vector<Access> &acc)
+void store(State &st, const expr &addr, unsigned width, const expr &value, std::vector<Access> &acc)
 {
 	for (unsigned j = 0; j < width; j++)
-		st.mem.stores.push_back({(addr + int(j)).simplify(), value.extract(8 * (width - j) - 1, 8 * (width - 1 - j)).simplify()});
+		st.mem.stores.push_back({(addr + int(j)).simplify(),
+			value.extract(8 * (width - j) - 1, 8 * (width - 1 - j)).simplify()});
 	acc.push_back({true, addr, width, value.simplify()});
 }
 
 // Loads: D-form (disp) or X-form (index), with or without update.
 template <unsigned Width, bool Indexed, bool Update, bool Flawed = false>
-std::vector<Next>
-run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+std::vector<Next> run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
 	// An update form with rA = 0 is no valid word, so rA is its base.
 	expr addr = ea(c, w, st, Indexed, Flawed);
@@ -401,8 +385,7 @@ run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access>
 // may be rS itself.  BADLY is the flawed table's: stwu writes back its
 // address + 4, sth stores three bytes.
 template <unsigned Width, bool Indexed, bool Update, bool Badly = false>
-std::vector<Next>
-run_store(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+std::vector<Next> run_store(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
 	expr addr = ea(c, w, st, Indexed, false);
 	unsigned width = Badly && Width == 2 && !Update ? 3 : Width;
@@ -415,8 +398,8 @@ run_store(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access
 // A displacement that rA = 0 takes for the address itself: into a window
 // on either side of 0, leaving room for a word.  r0 points elsewhere, into
 // the main window.
-int32_t
-disp_alone(std::mt19937 &g, uint32_t regs[36], const Window &low, const Window &high, const Window &main)
+int32_t disp_alone(
+	std::mt19937 &g, uint32_t regs[36], const Window &low, const Window &high, const Window &main)
 {
 	const Window &w = g() % 2 ? low : high;
 	uint32_t ea = w.start + g() % (w.end - w.start - 4);
@@ -426,8 +409,7 @@ disp_alone(std::mt19937 &g, uint32_t regs[36], const Window &low, const Window &
 
 // A load or store of F: its address in the data windows (a load) or the
 // store windows (a store), by each way the form can reach it.
-uint32_t
-gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
 {
 	using F = Field;
 	bool st = f.kind == Kind::Store;
@@ -479,15 +461,13 @@ gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
 
 // Moves to and from CTR and LR.
 template <unsigned Spr>
-std::vector<Next>
-run_mtspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_mtspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	st.v[Spr == 9 ? CTR : LR] = st.r(opRT(w));
 	return fall(c, pc);
 }
 template <unsigned Spr>
-std::vector<Next>
-run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	st.r(opRT(w)) = st.v[Spr == 9 ? CTR : LR];
 	return fall(c, pc);
@@ -496,8 +476,7 @@ run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access
 // CR logic: bit BT = BA op BB.
 
 template <unsigned Xo>
-std::vector<Next>
-run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = cr_bit(st, opRA(w)), b = cr_bit(st, opRB(w));
 	expr r = a;
@@ -514,34 +493,34 @@ run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Acce
 	unsigned bt = opRT(w), f = bt / 4, at = 3 - bt % 4;
 	expr old = st.v[CR0 + f];
 	expr field = at == 3 ? z3::concat(r, old.extract(2, 0))
-		: at == 0 ? z3::concat(old.extract(3, 1), r)
-		: z3::concat(old.extract(3, at + 1), z3::concat(r, old.extract(at - 1, 0)));
+		: at == 0    ? z3::concat(old.extract(3, 1), r)
+			     : z3::concat(old.extract(3, at + 1), z3::concat(r, old.extract(at - 1, 0)));
 	st.v[CR0 + f] = field.simplify();
 	return fall(c, pc);
 }
 
-std::vector<Next>
-run_mcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_mcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	st.v[CR0 + opBF(w)] = st.v[CR0 + (w >> 18 & 7)];
 	return fall(c, pc);
 }
 
 // Branches.
-std::vector<Next>
-run_b(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_b(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	if (w & 1)
 		st.v[LR] = num(c, pc + 4);
 	return {{c.bool_val(true), num(c, pc + opLI(w))}};
 }
 // b and bl alike: the form has LK fixed.
-uint32_t gen_b(const Form &f, std::mt19937 &g, uint32_t[36]) { return f.encode({{Field::LI, uint32_t(disp(g)) >> 2}}); }
+uint32_t gen_b(const Form &f, std::mt19937 &g, uint32_t[36])
+{
+	return f.encode({{Field::LI, uint32_t(disp(g)) >> 2}});
+}
 
 // bcl links whether or not it branches: position-independent code takes
 // its own address with it.
-std::vector<Next>
-run_bc(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_bc(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr cond = branch_cond(c, w, st);
 	if (w & 1)
@@ -555,8 +534,7 @@ uint32_t gen_bc(const Form &f, std::mt19937 &g, uint32_t[36])
 }
 
 // mtcrf: the CR fields that FXM names, from the same bits of rS.
-std::vector<Next>
-run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr s = st.r(opRT(w));
 	for (unsigned i = 0; i < 8; i++)
@@ -574,15 +552,17 @@ uint32_t gen_mtcrf(const Form &f, std::mt19937 &g, uint32_t[36])
 // The target register (LR or CTR), word-aligned, read before CTR counts
 // down.
 template <unsigned Reg>
-std::vector<Next>
-run_bcreg(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_bcreg(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr target = (st.v[Reg] & num(c, ~3u)).simplify();
 	expr cond = branch_cond(c, w, st);
 	return branch_to(c, cond, target, pc);
 }
 // A target register that points into the code window.
-uint32_t aim_code(std::mt19937 &g) { return CODE_WINDOW + 0x100 + g() % (CODE_WINDOW_END - CODE_WINDOW - 0x200); }
+uint32_t aim_code(std::mt19937 &g)
+{
+	return CODE_WINDOW + 0x100 + g() % (CODE_WINDOW_END - CODE_WINDOW - 0x200);
+}
 uint32_t gen_bclr(const Form &f, std::mt19937 &g, uint32_t regs[36])
 {
 	regs[35] = aim_code(g);
@@ -600,15 +580,14 @@ uint32_t gen_bcctr(const Form &f, std::mt19937 &g, uint32_t regs[36])
 	return f.encode({{Field::BO, bo}, {Field::BI, reg(g)}});
 }
 
-const uint32_t P = 0xfc000000;     // primary opcode only
-const uint32_t X = 0xfc0007fe;     // primary and extended, Rc free
-const uint32_t XRc = 0xfc0007ff;   // and Rc 0
-const uint32_t SPR = 0xfc1fffff;   // mtspr/mfspr with one SPR
-const uint32_t XL = 0xfc00ffff;    // branch to LR/CTR, BH 0
+const uint32_t P = 0xfc000000; // primary opcode only
+const uint32_t X = 0xfc0007fe; // primary and extended, Rc free
+const uint32_t XRc = 0xfc0007ff; // and Rc 0
+const uint32_t SPR = 0xfc1fffff; // mtspr/mfspr with one SPR
+const uint32_t XL = 0xfc00ffff; // branch to LR/CTR, BH 0
 
 // A word of F with every operand field random, among its valid words.
-uint32_t
-gen_any(const Form &f, std::mt19937 &g, uint32_t[36])
+uint32_t gen_any(const Form &f, std::mt19937 &g, uint32_t[36])
 {
 	uint32_t w;
 	do
@@ -625,8 +604,7 @@ gen_any(const Form &f, std::mt19937 &g, uint32_t[36])
 // isel: rT = rA (or 0) when CR bit BC is set, else rB.
 unsigned opBC(uint32_t w) { return w >> 6 & 31; }
 template <bool Badly = false>
-std::vector<Next>
-run_isel(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_isel(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr pick = cr_bit(st, opBC(w)) == c.bv_val(Badly ? 0 : 1, 1);
 	record(st, opRT(w), z3::ite(pick, ra_or_zero(c, st, w), st.r(opRB(w))), false);
@@ -637,8 +615,7 @@ bool bc_clear(uint32_t w, const uint32_t r[36]) { return !bc_set(w, r); }
 
 // addze: rT = rA + CA, and CA its carry out.
 template <bool Badly = false>
-std::vector<Next>
-run_addze(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_addze(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = st.r(opRA(w)), ca = bit(st.v[XER], 29);
 	if (!Badly)
@@ -651,8 +628,7 @@ bool ca_clear(uint32_t, const uint32_t r[36]) { return !ca_in(r); }
 bool ca_set(uint32_t, const uint32_t r[36]) { return ca_in(r); }
 bool ca_out(uint32_t w, const uint32_t r[36]) { return ca_in(r) && r[opRA(w)] == 0xffffffff; }
 // Often rA all ones, a carry out when CA is set.
-uint32_t
-gen_addze(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_addze(const Form &f, std::mt19937 &g, uint32_t regs[36])
 {
 	uint32_t w = gen_any(f, g, regs);
 	if (g() % 4 == 0)
@@ -662,8 +638,7 @@ gen_addze(const Form &f, std::mt19937 &g, uint32_t regs[36])
 
 // cntlzw: rA = the number of leading zero bits of rS, 32 for 0.
 template <bool Badly = false>
-std::vector<Next>
-run_cntlzw(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_cntlzw(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr s = st.r(opRT(w)), n = num(c, Badly ? 31 : 32);
 	for (unsigned i = 0; i < 32; i++) // the highest set bit decides: the outermost ite
@@ -674,8 +649,7 @@ run_cntlzw(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Acces
 bool rs_zero(uint32_t w, const uint32_t r[36]) { return r[opRT(w)] == 0; }
 bool rs_top(uint32_t w, const uint32_t r[36]) { return r[opRT(w)] >> 31; }
 // rS often a single bit, or a top bit with anything below it.
-uint32_t
-gen_cntlzw(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_cntlzw(const Form &f, std::mt19937 &g, uint32_t regs[36])
 {
 	uint32_t w = gen_any(f, g, regs), top = 0x80000000u >> g() % 32;
 	switch (g() % 4) {
@@ -689,8 +663,7 @@ gen_cntlzw(const Form &f, std::mt19937 &g, uint32_t regs[36])
 // srw and slw: rS shifted by the low six bits of rB, so that 32 to 63
 // give 0; z3's shifts give 0 for an amount of 32 or more as well.
 template <bool Right, bool Badly = false>
-std::vector<Next>
-run_shift(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_shift(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr s = st.r(opRT(w)), n = st.r(opRB(w)) & num(c, Badly ? 31 : 63);
 	record(st, opRA(w), Right ? z3::lshr(s, n) : z3::shl(s, n), opRc(w));
@@ -700,8 +673,7 @@ bool rb_32(uint32_t w, const uint32_t r[36]) { return r[opRB(w)] & 32; }
 bool rb_below_32(uint32_t w, const uint32_t r[36]) { return !rb_32(w, r) && (r[opRB(w)] & 31); }
 bool rb_high(uint32_t w, const uint32_t r[36]) { return r[opRB(w)] & ~63u; }
 // rB a shift amount, now and then with bits above the six that count.
-uint32_t
-gen_shift(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_shift(const Form &f, std::mt19937 &g, uint32_t regs[36])
 {
 	uint32_t w = gen_any(f, g, regs);
 	if (g() % 4)
@@ -711,8 +683,7 @@ gen_shift(const Form &f, std::mt19937 &g, uint32_t regs[36])
 
 // mulli: the low word of rA times SI.
 template <bool Badly = false>
-std::vector<Next>
-run_mulli(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_mulli(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	record(st, opRT(w), st.r(opRA(w)) * num(c, Badly ? opUI(w) : opSI(w)), false);
 	return fall(c, pc);
@@ -726,8 +697,7 @@ bool product_fits(uint32_t w, const uint32_t r[36]) { return !product_overflows(
 bool ra_negative(uint32_t w, const uint32_t r[36]) { return r[opRA(w)] >> 31; }
 
 template <bool Badly = false>
-std::vector<Next>
-run_mfcr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+std::vector<Next> run_mfcr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	st.r(opRT(w)) = (Badly ? st.cr() & num(c, 0x0fffffff) : st.cr()).simplify();
 	return fall(c, pc);
@@ -737,8 +707,7 @@ bool fxm_all(uint32_t w, const uint32_t[36]) { return (w >> 12 & 0xff) == 0xff; 
 // lmw and stmw: rT (rS) up to r31, a word each, from EA on.  An lmw whose
 // rA is among the registers it loads is no valid word.
 template <bool Store, bool Badly = false>
-std::vector<Next>
-run_multiple(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+std::vector<Next> run_multiple(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
 	expr addr = ea(c, w, st, false, false);
 	for (unsigned r = opRT(w); r < (Badly ? 31 : 32); r++) {
@@ -754,8 +723,7 @@ bool lmw_ok(uint32_t w) { return opRA(w) < opRT(w); }
 bool rt_31(uint32_t w, const uint32_t[36]) { return opRT(w) == 31; }
 // A word-aligned address with room for every word, in the data windows
 // (lmw) or the store windows (stmw); by rA = 0 too, the displacement alone.
-uint32_t
-gen_multiple(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_multiple(const Form &f, std::mt19937 &g, uint32_t regs[36])
 {
 	using F = Field;
 	bool st = f.kind == Kind::Store;
@@ -786,9 +754,7 @@ gen_multiple(const Form &f, std::mt19937 &g, uint32_t regs[36])
 
 enum class Flaw { None, Ra0AsR0, BadStores, BadResults };
 
-template <Flaw Is>
-std::vector<Form>
-make_forms()
+template <Flaw Is> std::vector<Form> make_forms()
 {
 	using K = Kind;
 	using F = Field;
@@ -822,145 +788,241 @@ make_forms()
 		return f;
 	};
 	return {
-		op({"addi", {"addi", "li"}, P, 0x38000000, always, K::Plain, run_addi<R0>, gen_any, {F::RT, F::RA, F::SI}}, Op::AddImmediate),
-		{"addis", {"addis", "lis"}, P, 0x3c000000, always, K::Plain, run_addis<R0>, gen_any, {F::RT, F::RA, F::SI}},
-		{"addic", {"addic"}, P, 0x30000000, always, K::Plain, run_addic<false>, gen_addic, {F::RT, F::RA, F::SI}},
-		{"addic.", {"addic"}, P, 0x34000000, always, K::Plain, run_addic<true>, gen_addic, {F::RT, F::RA, F::SI}},
-		{"subfic", {"subfic"}, P, 0x20000000, always, K::Plain, run_subfic, gen_subfic, {F::RT, F::RA, F::SI}},
-		{"ori", {"ori", "nop"}, P, 0x60000000, always, K::Plain, run_logi<24>, gen_any, {F::RS, F::RA, F::UI}},
-		{"oris", {"oris"}, P, 0x64000000, always, K::Plain, run_logi<25>, gen_any, {F::RS, F::RA, F::UI}},
-		{"xori", {"xori"}, P, 0x68000000, always, K::Plain, run_logi<26>, gen_any, {F::RS, F::RA, F::UI}},
-		{"andi.", {"andi"}, P, 0x70000000, always, K::Plain, run_logi<28>, gen_any, {F::RS, F::RA, F::UI}},
-		{"andis.", {"andis"}, P, 0x74000000, always, K::Plain, run_logi<29>, gen_any, {F::RS, F::RA, F::UI}},
+		op({"addi", {"addi", "li"}, P, 0x38000000, always, K::Plain, run_addi<R0>, gen_any,
+			   {F::RT, F::RA, F::SI}},
+			Op::AddImmediate),
+		{"addis", {"addis", "lis"}, P, 0x3c000000, always, K::Plain, run_addis<R0>, gen_any,
+			{F::RT, F::RA, F::SI}},
+		{"addic", {"addic"}, P, 0x30000000, always, K::Plain, run_addic<false>, gen_addic,
+			{F::RT, F::RA, F::SI}},
+		{"addic.", {"addic"}, P, 0x34000000, always, K::Plain, run_addic<true>, gen_addic,
+			{F::RT, F::RA, F::SI}},
+		{"subfic", {"subfic"}, P, 0x20000000, always, K::Plain, run_subfic, gen_subfic,
+			{F::RT, F::RA, F::SI}},
+		{"ori", {"ori", "nop"}, P, 0x60000000, always, K::Plain, run_logi<24>, gen_any,
+			{F::RS, F::RA, F::UI}},
+		{"oris", {"oris"}, P, 0x64000000, always, K::Plain, run_logi<25>, gen_any,
+			{F::RS, F::RA, F::UI}},
+		{"xori", {"xori"}, P, 0x68000000, always, K::Plain, run_logi<26>, gen_any,
+			{F::RS, F::RA, F::UI}},
+		{"andi.", {"andi"}, P, 0x70000000, always, K::Plain, run_logi<28>, gen_any,
+			{F::RS, F::RA, F::UI}},
+		{"andis.", {"andis"}, P, 0x74000000, always, K::Plain, run_logi<29>, gen_any,
+			{F::RS, F::RA, F::UI}},
 		{"rlwinm", {"rlwinm", "clrlwi", "rotlwi", "slwi", "srwi"}, P, 0x54000000, always, K::Plain,
 			run_rlwinm, gen_any, {F::RS, F::RA, F::SH, F::MB, F::ME, F::Rc}},
-		op({"cmpi", {"cmpwi"}, 0xfc600000, 0x2c000000, always, K::Plain, run_cmp<true, true>, gen_any, {F::BF, F::RA, F::SI}}, Op::CompareImmediate),
-		op({"cmpli", {"cmplwi"}, 0xfc600000, 0x28000000, always, K::Plain, run_cmp<false, true>, gen_any, {F::BF, F::RA, F::UI}}, Op::CompareImmediate),
-		{"cmp", {"cmpw"}, 0xfc6007ff, 0x7c000000, always, K::Plain, run_cmp<true, false>, gen_any, {F::BF, F::RA, F::RB}},
-		{"cmpl", {"cmplw"}, 0xfc6007ff, 0x7c000040, always, K::Plain, run_cmp<false, false>, gen_any, {F::BF, F::RA, F::RB}},
-		{"add", {"add"}, X, 0x7c000214, always, K::Plain, run_xo<266>, gen_any, {F::RT, F::RA, F::RB, F::Rc}},
-		{"subf", {"subf"}, X, 0x7c000050, always, K::Plain, run_xo<40>, gen_any, {F::RT, F::RA, F::RB, F::Rc}},
-		{"neg", {"neg"}, X, 0x7c0000d0, rb_zero, K::Plain, run_xo<104>, gen_any, {F::RT, F::RA, F::Rc}},
-		{"or", {"or", "mr"}, X, 0x7c000378, always, K::Plain, run_xo<444>, gen_any, {F::RS, F::RA, F::RB, F::Rc}},
-		{"and", {"and"}, X, 0x7c000038, always, K::Plain, run_xo<28>, gen_any, {F::RS, F::RA, F::RB, F::Rc}},
-		{"xor", {"xor"}, X, 0x7c000278, always, K::Plain, run_xo<316>, gen_any, {F::RS, F::RA, F::RB, F::Rc}},
-		{"nor", {"nor", "not"}, X, 0x7c0000f8, always, K::Plain, run_xo<124>, gen_any, {F::RS, F::RA, F::RB, F::Rc}},
-		{"extsb", {"extsb"}, X, 0x7c000774, rb_zero, K::Plain, run_xo<954>, gen_any, {F::RS, F::RA, F::Rc}},
-		mem({"lbz", {"lbz"}, P, 0x88000000, always, K::Load, run_load<1, false, false, R0>, gen_access, DF}, 1, false, false),
-		mem({"lbzu", {"lbzu"}, P, 0x8c000000, update_ok, K::Load, run_load<1, false, true>, gen_access, DF}, 1, false, true),
-		mem({"lbzx", {"lbzx"}, XRc, 0x7c0000ae, always, K::Load, run_load<1, true, false, R0>, gen_access, XF}, 1, true, false),
-		mem({"lbzux", {"lbzux"}, XRc, 0x7c0000ee, update_ok, K::Load, run_load<1, true, true>, gen_access, XF}, 1, true, true),
-		mem({"lhz", {"lhz"}, P, 0xa0000000, always, K::Load, run_load<2, false, false, R0>, gen_access, DF}, 2, false, false),
-		mem({"lhzu", {"lhzu"}, P, 0xa4000000, update_ok, K::Load, run_load<2, false, true>, gen_access, DF}, 2, false, true),
-		mem({"lhzux", {"lhzux"}, XRc, 0x7c00026e, update_ok, K::Load, run_load<2, true, true>, gen_access, XF}, 2, true, true),
-		mem({"lhzx", {"lhzx"}, XRc, 0x7c00022e, always, K::Load, run_load<2, true, false, R0>, gen_access, XF}, 2, true, false),
-		mem({"lwz", {"lwz"}, P, 0x80000000, always, K::Load, run_load<4, false, false, R0>, gen_access, DF}, 4, false, false),
-		mem({"lwzu", {"lwzu"}, P, 0x84000000, update_ok, K::Load, run_load<4, false, true>, gen_access, DF}, 4, false, true),
-		mem({"lwzx", {"lwzx"}, XRc, 0x7c00002e, always, K::Load, run_load<4, true, false, R0>, gen_access, XF}, 4, true, false),
-		mem({"stb", {"stb"}, P, 0x98000000, always, K::Store, run_store<1, false, false>, gen_access, SDF}, 1, false, false),
-		mem({"stbu", {"stbu"}, P, 0x9c000000, ra_nonzero, K::Store, run_store<1, false, true>, gen_access, SDF}, 1, false, true),
-		mem({"sth", {"sth"}, P, 0xb0000000, always, K::Store, run_store<2, false, false, BS>, gen_access, SDF}, 2, false, false),
-		mem({"sthu", {"sthu"}, P, 0xb4000000, ra_nonzero, K::Store, run_store<2, false, true>, gen_access, SDF}, 2, false, true),
-		mem({"stw", {"stw"}, P, 0x90000000, always, K::Store, run_store<4, false, false>, gen_access, SDF}, 4, false, false),
-		mem({"stwu", {"stwu"}, P, 0x94000000, ra_nonzero, K::Store, run_store<4, false, true, BS>, gen_access, SDF}, 4, false, true),
-		mem({"stbx", {"stbx"}, XRc, 0x7c0001ae, always, K::Store, run_store<1, true, false>, gen_access, SXF}, 1, true, false),
-		mem({"sthx", {"sthx"}, XRc, 0x7c00032e, always, K::Store, run_store<2, true, false>, gen_access, SXF}, 2, true, false),
-		mem({"stwx", {"stwx"}, XRc, 0x7c00012e, always, K::Store, run_store<4, true, false>, gen_access, SXF}, 4, true, false),
-		mem({"stbux", {"stbux"}, XRc, 0x7c0001ee, ra_nonzero, K::Store, run_store<1, true, true>, gen_access, SXF}, 1, true, true),
-		mem({"stwux", {"stwux"}, XRc, 0x7c00016e, ra_nonzero, K::Store, run_store<4, true, true>, gen_access, SXF}, 4, true, true),
+		op({"cmpi", {"cmpwi"}, 0xfc600000, 0x2c000000, always, K::Plain, run_cmp<true, true>, gen_any,
+			   {F::BF, F::RA, F::SI}},
+			Op::CompareImmediate),
+		op({"cmpli", {"cmplwi"}, 0xfc600000, 0x28000000, always, K::Plain, run_cmp<false, true>,
+			   gen_any, {F::BF, F::RA, F::UI}},
+			Op::CompareImmediate),
+		{"cmp", {"cmpw"}, 0xfc6007ff, 0x7c000000, always, K::Plain, run_cmp<true, false>, gen_any,
+			{F::BF, F::RA, F::RB}},
+		{"cmpl", {"cmplw"}, 0xfc6007ff, 0x7c000040, always, K::Plain, run_cmp<false, false>, gen_any,
+			{F::BF, F::RA, F::RB}},
+		{"add", {"add"}, X, 0x7c000214, always, K::Plain, run_xo<266>, gen_any,
+			{F::RT, F::RA, F::RB, F::Rc}},
+		{"subf", {"subf"}, X, 0x7c000050, always, K::Plain, run_xo<40>, gen_any,
+			{F::RT, F::RA, F::RB, F::Rc}},
+		{"neg", {"neg"}, X, 0x7c0000d0, rb_zero, K::Plain, run_xo<104>, gen_any,
+			{F::RT, F::RA, F::Rc}},
+		{"or", {"or", "mr"}, X, 0x7c000378, always, K::Plain, run_xo<444>, gen_any,
+			{F::RS, F::RA, F::RB, F::Rc}},
+		{"and", {"and"}, X, 0x7c000038, always, K::Plain, run_xo<28>, gen_any,
+			{F::RS, F::RA, F::RB, F::Rc}},
+		{"xor", {"xor"}, X, 0x7c000278, always, K::Plain, run_xo<316>, gen_any,
+			{F::RS, F::RA, F::RB, F::Rc}},
+		{"nor", {"nor", "not"}, X, 0x7c0000f8, always, K::Plain, run_xo<124>, gen_any,
+			{F::RS, F::RA, F::RB, F::Rc}},
+		{"extsb", {"extsb"}, X, 0x7c000774, rb_zero, K::Plain, run_xo<954>, gen_any,
+			{F::RS, F::RA, F::Rc}},
+		mem({"lbz", {"lbz"}, P, 0x88000000, always, K::Load, run_load<1, false, false, R0>,
+			    gen_access, DF},
+			1, false, false),
+		mem({"lbzu", {"lbzu"}, P, 0x8c000000, update_ok, K::Load, run_load<1, false, true>,
+			    gen_access, DF},
+			1, false, true),
+		mem({"lbzx", {"lbzx"}, XRc, 0x7c0000ae, always, K::Load, run_load<1, true, false, R0>,
+			    gen_access, XF},
+			1, true, false),
+		mem({"lbzux", {"lbzux"}, XRc, 0x7c0000ee, update_ok, K::Load, run_load<1, true, true>,
+			    gen_access, XF},
+			1, true, true),
+		mem({"lhz", {"lhz"}, P, 0xa0000000, always, K::Load, run_load<2, false, false, R0>,
+			    gen_access, DF},
+			2, false, false),
+		mem({"lhzu", {"lhzu"}, P, 0xa4000000, update_ok, K::Load, run_load<2, false, true>,
+			    gen_access, DF},
+			2, false, true),
+		mem({"lhzux", {"lhzux"}, XRc, 0x7c00026e, update_ok, K::Load, run_load<2, true, true>,
+			    gen_access, XF},
+			2, true, true),
+		mem({"lhzx", {"lhzx"}, XRc, 0x7c00022e, always, K::Load, run_load<2, true, false, R0>,
+			    gen_access, XF},
+			2, true, false),
+		mem({"lwz", {"lwz"}, P, 0x80000000, always, K::Load, run_load<4, false, false, R0>,
+			    gen_access, DF},
+			4, false, false),
+		mem({"lwzu", {"lwzu"}, P, 0x84000000, update_ok, K::Load, run_load<4, false, true>,
+			    gen_access, DF},
+			4, false, true),
+		mem({"lwzx", {"lwzx"}, XRc, 0x7c00002e, always, K::Load, run_load<4, true, false, R0>,
+			    gen_access, XF},
+			4, true, false),
+		mem({"stb", {"stb"}, P, 0x98000000, always, K::Store, run_store<1, false, false>, gen_access,
+			    SDF},
+			1, false, false),
+		mem({"stbu", {"stbu"}, P, 0x9c000000, ra_nonzero, K::Store, run_store<1, false, true>,
+			    gen_access, SDF},
+			1, false, true),
+		mem({"sth", {"sth"}, P, 0xb0000000, always, K::Store, run_store<2, false, false, BS>,
+			    gen_access, SDF},
+			2, false, false),
+		mem({"sthu", {"sthu"}, P, 0xb4000000, ra_nonzero, K::Store, run_store<2, false, true>,
+			    gen_access, SDF},
+			2, false, true),
+		mem({"stw", {"stw"}, P, 0x90000000, always, K::Store, run_store<4, false, false>, gen_access,
+			    SDF},
+			4, false, false),
+		mem({"stwu", {"stwu"}, P, 0x94000000, ra_nonzero, K::Store, run_store<4, false, true, BS>,
+			    gen_access, SDF},
+			4, false, true),
+		mem({"stbx", {"stbx"}, XRc, 0x7c0001ae, always, K::Store, run_store<1, true, false>,
+			    gen_access, SXF},
+			1, true, false),
+		mem({"sthx", {"sthx"}, XRc, 0x7c00032e, always, K::Store, run_store<2, true, false>,
+			    gen_access, SXF},
+			2, true, false),
+		mem({"stwx", {"stwx"}, XRc, 0x7c00012e, always, K::Store, run_store<4, true, false>,
+			    gen_access, SXF},
+			4, true, false),
+		mem({"stbux", {"stbux"}, XRc, 0x7c0001ee, ra_nonzero, K::Store, run_store<1, true, true>,
+			    gen_access, SXF},
+			1, true, true),
+		mem({"stwux", {"stwux"}, XRc, 0x7c00016e, ra_nonzero, K::Store, run_store<4, true, true>,
+			    gen_access, SXF},
+			4, true, true),
 		{"mtctr", {"mtctr"}, SPR, 0x7c0903a6, always, K::Plain, run_mtspr<9>, gen_any, {F::RS}},
 		{"mtlr", {"mtlr"}, SPR, 0x7c0803a6, always, K::MoveToSpr, run_mtspr<8>, gen_any, {F::RS}},
-		{"mfctr", {"mfctr"}, SPR, 0x7c0902a6, always, K::Plain, run_mfspr<9>, gen_any, {F::RT, F::CTR}},
+		{"mfctr", {"mfctr"}, SPR, 0x7c0902a6, always, K::Plain, run_mfspr<9>, gen_any,
+			{F::RT, F::CTR}},
 		{"mflr", {"mflr"}, SPR, 0x7c0802a6, always, K::Plain, run_mfspr<8>, gen_any, {F::RT}},
-		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, run_crlogic<257>, gen_any, {F::BT, F::BA, F::BB}},
-		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, run_crlogic<129>, gen_any, {F::BT, F::BA, F::BB}},
-		{"creqv", {"creqv", "crset"}, XRc, 0x4c000242, always, K::Plain, run_crlogic<289>, gen_any, {F::BT, F::BA, F::BB}},
-		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, run_crlogic<225>, gen_any, {F::BT, F::BA, F::BB}},
-		{"crnor", {"crnor", "crnot"}, XRc, 0x4c000042, always, K::Plain, run_crlogic<33>, gen_any, {F::BT, F::BA, F::BB}},
-		{"cror", {"cror", "crmove"}, XRc, 0x4c000382, always, K::Plain, run_crlogic<449>, gen_any, {F::BT, F::BA, F::BB}},
-		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_any, {F::BT, F::BA, F::BB}},
-		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_any, {F::BT, F::BA, F::BB}},
-		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_any, {F::BF, F::BFA}},
-		also({"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain, run_mtcrf, gen_mtcrf, {F::RS, F::FXM}}, {{"FXM = every field", fxm_all}}),
+		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, run_crlogic<257>, gen_any,
+			{F::BT, F::BA, F::BB}},
+		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, run_crlogic<129>, gen_any,
+			{F::BT, F::BA, F::BB}},
+		{"creqv", {"creqv", "crset"}, XRc, 0x4c000242, always, K::Plain, run_crlogic<289>, gen_any,
+			{F::BT, F::BA, F::BB}},
+		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, run_crlogic<225>, gen_any,
+			{F::BT, F::BA, F::BB}},
+		{"crnor", {"crnor", "crnot"}, XRc, 0x4c000042, always, K::Plain, run_crlogic<33>, gen_any,
+			{F::BT, F::BA, F::BB}},
+		{"cror", {"cror", "crmove"}, XRc, 0x4c000382, always, K::Plain, run_crlogic<449>, gen_any,
+			{F::BT, F::BA, F::BB}},
+		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_any,
+			{F::BT, F::BA, F::BB}},
+		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_any,
+			{F::BT, F::BA, F::BB}},
+		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_any,
+			{F::BF, F::BFA}},
+		also({"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain, run_mtcrf,
+			     gen_mtcrf, {F::RS, F::FXM}},
+			{{"FXM = every field", fxm_all}}),
 		{"b", {"b"}, 0xfc000003, 0x48000000, always, K::Branch, run_b, gen_b, {F::LI}},
 		links({"bl", {"bl"}, 0xfc000003, 0x48000001, always, K::Call, run_b, gen_b, {F::LI}}),
 		{"bc", {"bc", "bdnz", "bdnzf", "bdnzt", "bdz", "bdzf", "bdzt"}, 0xfc000003, 0x40000000, bo_ok,
 			K::Branch, run_bc, gen_bc, {F::BO, F::BI, F::BD, F::CTR}},
 		via({"bclr", {"bclr", "bdnzlr", "bdnztlr", "bdzflr", "bdzlr", "bdztlr", "blr", "bdnzflr"}, XL,
-			0x4c000020, bo_ok, K::Branch, run_bcreg<LR>, gen_bclr, {F::BO, F::BI, F::CTR}}, LR, false),
-		via({"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcreg<CTR>, gen_bcctr, {F::BO, F::BI, F::CTR}}, CTR, false),
-		links({"bcl", {"bcl", "bdnzfl", "bdnzl", "bdnztl", "bdzfl", "bdzl", "bdztl"}, 0xfc000003, 0x40000001,
-			bo_ok, K::Call, run_bc, gen_bc, {F::BO, F::BI, F::BD, F::CTR}}),
+			    0x4c000020, bo_ok, K::Branch, run_bcreg<LR>, gen_bclr, {F::BO, F::BI, F::CTR}},
+			LR, false),
+		via({"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcreg<CTR>,
+			    gen_bcctr, {F::BO, F::BI, F::CTR}},
+			CTR, false),
+		links({"bcl", {"bcl", "bdnzfl", "bdnzl", "bdnztl", "bdzfl", "bdzl", "bdztl"}, 0xfc000003,
+			0x40000001, bo_ok, K::Call, run_bc, gen_bc, {F::BO, F::BI, F::BD, F::CTR}}),
 		// Forms some -mcpu values bring.  lmw and stmw move a word a
 		// register: one access each.
-		also({"isel", {"isel"}, 0xfc00003f, 0x7c00001e, always, K::Plain, run_isel<BR>, gen_any, {F::RT, F::RA, F::RB, F::BC}},
+		also({"isel", {"isel"}, 0xfc00003f, 0x7c00001e, always, K::Plain, run_isel<BR>, gen_any,
+			     {F::RT, F::RA, F::RB, F::BC}},
 			{{"CR bit BC set", bc_set}, {"CR bit BC clear", bc_clear}}, "e500mc"),
-		also({"addze", {"addze"}, X, 0x7c000194, rb_zero, K::Plain, run_addze<BR>, gen_addze, {F::RT, F::RA, F::Rc}},
+		also({"addze", {"addze"}, X, 0x7c000194, rb_zero, K::Plain, run_addze<BR>, gen_addze,
+			     {F::RT, F::RA, F::Rc}},
 			{{"CA = 0", ca_clear}, {"CA = 1", ca_set}, {"a carry out", ca_out}}),
-		also({"cntlzw", {"cntlzw"}, X, 0x7c000034, rb_zero, K::Plain, run_cntlzw<BR>, gen_cntlzw, {F::RS, F::RA, F::Rc}},
+		also({"cntlzw", {"cntlzw"}, X, 0x7c000034, rb_zero, K::Plain, run_cntlzw<BR>, gen_cntlzw,
+			     {F::RS, F::RA, F::Rc}},
 			{{"rS = 0", rs_zero}, {"the top bit of rS set", rs_top}}),
-		also({"srw", {"srw"}, X, 0x7c000430, always, K::Plain, run_shift<true, BR>, gen_shift, {F::RS, F::RA, F::RB, F::Rc}},
-			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32}, {"rB above bit 26 set", rb_high}}),
-		also({"slw", {"slw"}, X, 0x7c000030, always, K::Plain, run_shift<false, BR>, gen_shift, {F::RS, F::RA, F::RB, F::Rc}},
-			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32}, {"rB above bit 26 set", rb_high}}),
-		also({"mulli", {"mulli"}, P, 0x1c000000, always, K::Plain, run_mulli<BR>, gen_any, {F::RT, F::RA, F::SI}},
-			{{"the product overflows", product_overflows}, {"the product fits", product_fits}, {"rA negative", ra_negative}}),
+		also({"srw", {"srw"}, X, 0x7c000430, always, K::Plain, run_shift<true, BR>, gen_shift,
+			     {F::RS, F::RA, F::RB, F::Rc}},
+			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32},
+				{"rB above bit 26 set", rb_high}}),
+		also({"slw", {"slw"}, X, 0x7c000030, always, K::Plain, run_shift<false, BR>, gen_shift,
+			     {F::RS, F::RA, F::RB, F::Rc}},
+			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32},
+				{"rB above bit 26 set", rb_high}}),
+		also({"mulli", {"mulli"}, P, 0x1c000000, always, K::Plain, run_mulli<BR>, gen_any,
+			     {F::RT, F::RA, F::SI}},
+			{{"the product overflows", product_overflows}, {"the product fits", product_fits},
+				{"rA negative", ra_negative}}),
 		{"mfcr", {"mfcr"}, 0xfc1fffff, 0x7c000026, always, K::Plain, run_mfcr<BR>, gen_any, {F::RT}},
-		also(mem({"lmw", {"lmw"}, P, 0xb8000000, lmw_ok, K::Load, run_multiple<false, BR>, gen_multiple, DF}, 4, false, false),
+		also(mem({"lmw", {"lmw"}, P, 0xb8000000, lmw_ok, K::Load, run_multiple<false, BR>,
+				 gen_multiple, DF},
+			     4, false, false),
 			{{"rD = 31", rt_31}}),
-		also(mem({"stmw", {"stmw"}, P, 0xbc000000, always, K::Store, run_multiple<true, BR>, gen_multiple, SDF}, 4, false, false),
+		also(mem({"stmw", {"stmw"}, P, 0xbc000000, always, K::Store, run_multiple<true, BR>,
+				 gen_multiple, SDF},
+			     4, false, false),
 			{{"rS = 31", rt_31}}),
 		// Known only to be refused: calls to a register, and the store of a
 		// cache block.
-		via({"bclrl", {"bclrl", "bdnzflrl", "bdnzlrl", "bdnztlrl", "bdzflrl", "bdzlrl", "bdztlrl", "blrl"}, XL,
-			0x4c000021, always, K::Call, nullptr, nullptr}, LR, true),
-		via({"bcctrl", {"bcctrl", "bctrl"}, XL, 0x4c000421, always, K::Call, nullptr, nullptr}, CTR, true),
+		via({"bclrl",
+			    {"bclrl", "bdnzflrl", "bdnzlrl", "bdnztlrl", "bdzflrl", "bdzlrl", "bdztlrl",
+				    "blrl"},
+			    XL, 0x4c000021, always, K::Call, nullptr, nullptr},
+			LR, true),
+		via({"bcctrl", {"bcctrl", "bctrl"}, XL, 0x4c000421, always, K::Call, nullptr, nullptr}, CTR,
+			true),
 		{"dcbz", {"dcbz"}, 0xffe007ff, 0x7c0007ec, always, K::Store, nullptr, nullptr},
 	};
 }
 
 } // namespace
 
-const std::vector<Form> &
-forms()
+const std::vector<Form> &forms()
 {
 	static const std::vector<Form> all = make_forms<Flaw::None>();
 	return all;
 }
 
-const std::vector<Form> &
-forms_with_ra0_as_r0()
+const std::vector<Form> &forms_with_ra0_as_r0()
 {
 	static const std::vector<Form> all = make_forms<Flaw::Ra0AsR0>();
 	return all;
 }
 
-const std::vector<Form> &
-forms_with_bad_stores()
+const std::vector<Form> &forms_with_bad_stores()
 {
 	static const std::vector<Form> all = make_forms<Flaw::BadStores>();
 	return all;
 }
 
-const std::vector<Form> &
-forms_with_bad_results()
+const std::vector<Form> &forms_with_bad_results()
 {
 	static const std::vector<Form> all = make_forms<Flaw::BadResults>();
 	return all;
 }
 
-Step
-step(const Form &f, uint32_t word, uint32_t pc, const State &st)
+Step step(const Form &f, uint32_t word, uint32_t pc, const State &st)
 {
 	if (!f.run)
-		throw std::logic_error(std::string("internal error: the form ") + f.name + " has no semantics");
+		throw std::logic_error(
+			std::string("internal error: the form ") + f.name + " has no semantics");
 	Step out{st, {}, {}};
 	out.next = f.run(st.v[0].ctx(), word, pc, out.state, out.accesses);
 	return out;
 }
 
-const Form *
-form_named(const std::string &name)
+const Form *form_named(const std::string &name)
 {
 	for (const Form &f : forms())
 		if (name == f.name)
@@ -978,8 +1040,7 @@ struct FieldAt {
 	Sort sort;
 };
 
-FieldAt
-field_at(Field f)
+FieldAt field_at(Field f)
 {
 	switch (f) {
 	case Field::RT: return {"rD", 21, 5, Sort::Reg};
@@ -1011,37 +1072,31 @@ field_at(Field f)
 
 } // namespace
 
-uint32_t
-Form::field(Field f, uint32_t word) const
+uint32_t Form::field(Field f, uint32_t word) const
 {
 	FieldAt a = field_at(f);
 	return a.bits ? word >> a.lsb & ((1u << a.bits) - 1) : 0;
 }
 
-uint32_t
-Form::encode(std::initializer_list<std::pair<Field, uint32_t>> values) const
+uint32_t Form::encode(std::initializer_list<std::pair<Field, uint32_t>> values) const
 {
 	uint32_t w = match;
 	for (auto [f, v] : values) {
 		FieldAt a = field_at(f);
 		if (!has(f) || !a.bits)
-			throw std::logic_error(std::string("internal error: the form ") + name + " has no field " + a.name);
+			throw std::logic_error(
+				std::string("internal error: the form ") + name + " has no field " + a.name);
 		w |= (v & ((1u << a.bits) - 1)) << a.lsb;
 	}
 	return w;
 }
 
-bool
-Form::has(Field f) const
-{
-	return std::find(operands.begin(), operands.end(), f) != operands.end();
-}
+bool Form::has(Field f) const { return std::find(operands.begin(), operands.end(), f) != operands.end(); }
 
 namespace {
 
 // Every case of F's operands, each with whether WORD from REGS shows it.
-void
-each_case(const Form &f, uint32_t word, const uint32_t regs[36],
+void each_case(const Form &f, uint32_t word, const uint32_t regs[36],
 	const std::function<void(const std::string &, bool)> &say)
 {
 	std::vector<FieldAt> regs_of;
@@ -1097,8 +1152,7 @@ each_case(const Form &f, uint32_t word, const uint32_t regs[36],
 
 } // namespace
 
-std::vector<std::string>
-sample_cases(const Form &f)
+std::vector<std::string> sample_cases(const Form &f)
 {
 	// A case is asked for when some valid word of the form shows it: a
 	// fixed search over the form's free bits, with CTR at each of its cases.
@@ -1125,8 +1179,7 @@ sample_cases(const Form &f)
 	return out;
 }
 
-std::vector<std::string>
-cases_shown(const Form &f, uint32_t word, const uint32_t regs[36])
+std::vector<std::string> cases_shown(const Form &f, uint32_t word, const uint32_t regs[36])
 {
 	std::vector<std::string> out;
 	each_case(f, word, regs, [&](const std::string &n, bool shown) {

@@ -23,14 +23,7 @@
 // Indices into State::v.  CR is kept as its eight 4-bit fields so that a
 // loop that sets CR0 still leaves CR2-CR4 recognisably untouched.  Regs,
 // the plain numbers, has CR whole: from_regs and to_regs go between them.
-enum Var : unsigned {
-	R0 = 0,
-	CR0 = 32,
-	XER = 40,
-	CTR,
-	LR,
-	NVARS
-};
+enum Var : unsigned { R0 = 0, CR0 = 32, XER = 40, CTR, LR, NVARS };
 std::string var_name(unsigned v);
 
 // Memory as a value: the bytes stored, oldest first, over a base that says
@@ -95,7 +88,7 @@ struct Next {
 };
 
 struct Step {
-	State state;                 // after the instruction
+	State state; // after the instruction
 	std::vector<Access> accesses; // in the order the instruction makes them
 	std::vector<Next> next;
 };
@@ -110,7 +103,31 @@ enum class Op { Other, AddImmediate, CompareImmediate };
 // The operands of a form, by the architecture's field names (RT is named
 // rD, RS rS), and CTR where the form reads it: what the special cases of
 // its samples are made of (see sample_cases).
-enum class Field { RT, RS, RA, RB, SI, UI, D, SH, MB, ME, Rc, BF, BFA, BT, BA, BB, BI, BO, BD, LI, FXM, BC, CTR };
+enum class Field {
+	RT,
+	RS,
+	RA,
+	RB,
+	SI,
+	UI,
+	D,
+	SH,
+	MB,
+	ME,
+	Rc,
+	BF,
+	BFA,
+	BT,
+	BA,
+	BB,
+	BI,
+	BO,
+	BD,
+	LI,
+	FXM,
+	BC,
+	CTR
+};
 
 // A special case of the values a form reads, not of its operand fields
 // alone (a shift of 32 or more, a carry in): shown by WORD run from REGS
@@ -129,7 +146,7 @@ using Run = std::vector<Next> (*)(z3::context &, uint32_t word, uint32_t pc, Sta
 struct Form {
 	const char *name;
 	std::vector<std::string> cs_ids; // capstone's names for it
-	uint32_t mask, match;         // the fixed bits of its encoding
+	uint32_t mask, match; // the fixed bits of its encoding
 	bool (*valid)(uint32_t word); // operand combinations the form excludes
 	Kind kind;
 	// What it does; null for forms known only to be refused.  Use step().
@@ -138,11 +155,11 @@ struct Form {
 	// addresses in the sample windows, branch targets in the code window).
 	Sampler sample;
 	std::vector<Field> operands = {};
-	unsigned width = 0;   // bytes a load or store moves
+	unsigned width = 0; // bytes a load or store moves
 	bool indexed = false; // a load or store addressed by rA + rB
-	bool update = false;  // a load or store that writes its address to rA
+	bool update = false; // a load or store that writes its address to rA
 	unsigned via = NVARS; // the register a branch takes its target from (LR, CTR)
-	bool links = false;   // sets LR to the next word: a call
+	bool links = false; // sets LR to the next word: a call
 	Op op = Op::Other;
 	// Its samples must show each of these too, besides its operands' cases.
 	std::vector<Case> cases = {};

@@ -14,8 +14,7 @@ namespace {
 // Where an instruction may go, read off its own semantics: every numeral
 // target, and the next word after a call, where it comes back.  What a load
 // reads decides no successor, so any byte does: one unknown.
-std::vector<uint32_t>
-static_successors(const Insn &in, const State &any)
+std::vector<uint32_t> static_successors(const Insn &in, const State &any)
 {
 	if (!in.form || !in.form->run)
 		return {in.addr + 4};
@@ -34,8 +33,7 @@ static_successors(const Insn &in, const State &any)
 
 } // namespace
 
-const Loop *
-Cfg::loop_at(uint32_t head) const
+const Loop *Cfg::loop_at(uint32_t head) const
 {
 	for (const Loop &l : loops)
 		if (l.head == head)
@@ -43,8 +41,7 @@ Cfg::loop_at(uint32_t head) const
 	return nullptr;
 }
 
-Cfg
-build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end)
+Cfg build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end)
 {
 	Cfg g;
 	g.entry = entry;
@@ -134,8 +131,7 @@ build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end)
 	return g;
 }
 
-std::string
-describe_loops(const Cfg &g)
+std::string describe_loops(const Cfg &g)
 {
 	std::string out;
 	for (const Loop &l : g.loops) {
@@ -148,7 +144,8 @@ describe_loops(const Cfg &g)
 				n++;
 			}
 		}
-		out += "loop " + hex(l.head) + ": " + std::to_string(l.body.size()) + " instructions, " + std::to_string(n) + " byte loads";
+		out += "loop " + hex(l.head) + ": " + std::to_string(l.body.size()) + " instructions, " +
+			std::to_string(n) + " byte loads";
 		out += n ? " (" + loads + ")\n" : "\n";
 	}
 	for (const std::string &e : g.irreducible)
@@ -160,8 +157,7 @@ describe_loops(const Cfg &g)
 // can reach: what lies past it is not the routine's, and a linker may
 // reorder or drop it.  Control that leaves the section is the proof's to
 // refuse, as code that is not the routine's own.
-static void
-check_reach(const std::string &path, const Routine &r, const Cfg &g)
+static void check_reach(const std::string &path, const Routine &r, const Cfg &g)
 {
 	std::set<uint32_t> seen{g.entry};
 	std::vector<uint32_t> work{g.entry};
@@ -177,15 +173,15 @@ check_reach(const std::string &path, const Routine &r, const Cfg &g)
 			bool in_routine = b >= g.entry && b < g.end;
 			bool in_section = b >= r.section_start && b - r.section_start < r.section_size;
 			if (!in_routine && in_section) {
-				throw std::runtime_error(path + ": " + ROUTINE + "'s size, " + std::to_string(r.code.size()) +
-					" bytes, does not cover " + hex(b) + ", which " + hex(a) + " reaches");
+				throw std::runtime_error(path + ": " + ROUTINE + "'s size, " +
+					std::to_string(r.code.size()) + " bytes, does not cover " + hex(b) +
+					", which " + hex(a) + " reaches");
 			}
 		}
 	}
 }
 
-Loaded
-load_routine(const std::string &path)
+Loaded load_routine(const std::string &path)
 {
 	Loaded l;
 	l.r = read_routine(path, ROUTINE, ObjectType::Relocatable);

@@ -21,8 +21,7 @@ namespace {
 const unsigned REFUSALS = 4;
 
 // Values where arithmetic, comparisons and carries change their minds.
-uint32_t
-edgy(std::mt19937 &g)
+uint32_t edgy(std::mt19937 &g)
 {
 	static const uint32_t edge[] = {0, 1, 2, 3, 0x7fffffff, 0x80000000, 0x80000001, 0xffffffff,
 		0xfffffffe, 0xfffffffd, 0x7ffffffe, 0x0000ffff, 0x00008000, 0xffff8000, 0x00010000};
@@ -37,8 +36,7 @@ edgy(std::mt19937 &g)
 // The runner's memory as the semantics see it: the bytes each window holds
 // before the instruction, and nothing known elsewhere (a sample that reaches
 // there is refused after the step, from its accesses).
-z3::expr
-window_byte(const z3::expr &addr)
+z3::expr window_byte(const z3::expr &addr)
 {
 	z3::expr a = addr.simplify();
 	if (!a.is_numeral())
@@ -47,17 +45,12 @@ window_byte(const z3::expr &addr)
 	return addr.ctx().bv_val(in_store_windows(x) ? store_byte(x) : sample_byte(x), 8);
 }
 
-uint32_t
-number(const z3::expr &e)
-{
-	return uint32_t(e.simplify().get_numeral_uint64());
-}
+uint32_t number(const z3::expr &e) { return uint32_t(e.simplify().get_numeral_uint64()); }
 
 // What the store windows hold after the stores of ACC, as the runner prints
 // it (regs.h): each window with a changed byte, from the first changed
 // byte to the last.
-std::string
-stored(const std::vector<Access> &acc)
+std::string stored(const std::vector<Access> &acc)
 {
 	std::map<uint32_t, uint8_t> mem;
 	for (const Access &x : acc)
@@ -87,8 +80,8 @@ stored(const std::vector<Access> &acc)
 
 // The first difference between the semantics of TABLE and one line of the
 // runner, or "" when there is none; then SHOWN, the special cases it shows.
-std::string
-differs(z3::context &c, const std::vector<Form> &table, const RunnerLine &l, std::vector<std::string> &shown)
+std::string differs(
+	z3::context &c, const std::vector<Form> &table, const RunnerLine &l, std::vector<std::string> &shown)
 {
 	uint32_t nia;
 	if (!parse_hex8(l.nia, nia))
@@ -103,12 +96,16 @@ differs(z3::context &c, const std::vector<Form> &table, const RunnerLine &l, std
 	Step s = step(*model, l.insn, l.pc, from_regs(c, l.before, window_byte));
 	for (const Access &x : s.accesses)
 		for (unsigned j = 0; j < x.width; j++)
-			if (!(x.store ? in_store_windows(number(x.addr) + j) : in_data_windows(number(x.addr) + j)))
-				return std::string("the sample ") + (x.store ? "stores outside the store" : "loads outside the data") + " windows";
+			if (!(x.store ? in_store_windows(number(x.addr) + j)
+				      : in_data_windows(number(x.addr) + j)))
+				return std::string("the sample ") +
+					(x.store ? "stores outside the store" : "loads outside the data") +
+					" windows";
 	Regs mine = to_regs(s.state);
 	for (unsigned i = 0; i < Regs::NFIELDS; i++)
 		if (mine.at(i) != l.after.at(i))
-			return Regs::name(i) + " " + hex8(l.after.at(i)) + " on the target, " + hex8(mine.at(i)) + " here";
+			return Regs::name(i) + " " + hex8(l.after.at(i)) + " on the target, " +
+				hex8(mine.at(i)) + " here";
 	std::string mem = stored(s.accesses);
 	if (mem != l.stored)
 		return "the store windows hold " + l.stored + " on the target, " + mem + " here";
@@ -128,8 +125,7 @@ differs(z3::context &c, const std::vector<Form> &table, const RunnerLine &l, std
 
 } // namespace
 
-void
-print_samples(unsigned n, unsigned seed, const std::string &cpu, std::ostream &out)
+void print_samples(unsigned n, unsigned seed, const std::string &cpu, std::ostream &out)
 {
 	std::mt19937 g(seed);
 	uint32_t regs[36];
@@ -144,7 +140,8 @@ print_samples(unsigned n, unsigned seed, const std::string &cpu, std::ostream &o
 	};
 	auto print = [&](const Form &f, uint32_t word) {
 		RunnerLine l;
-		l.form = std::string(f.name) + (f.cpu ? std::string("@") + (cpu.empty() ? "default" : cpu) : "");
+		l.form = std::string(f.name) +
+			(f.cpu ? std::string("@") + (cpu.empty() ? "default" : cpu) : "");
 		l.insn = word;
 		l.pc = SAMPLE_PC;
 		for (unsigned i = 0; i < Regs::NFIELDS; i++)
@@ -181,8 +178,7 @@ print_samples(unsigned n, unsigned seed, const std::string &cpu, std::ostream &o
 	}
 }
 
-int
-compare(const std::string &results, const std::string &trusted_out, std::ostream &out,
+int compare(const std::string &results, const std::string &trusted_out, std::ostream &out,
 	const std::vector<Form> &table)
 {
 	std::ifstream in(results);
@@ -218,13 +214,17 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 			if (l.nia == "fault-SIGILL")
 				refused[name]++;
 			else
-				first.emplace(name, "qemu-ppc's default CPU runs it too (" + l.nia + "), in: " + line);
+				first.emplace(name,
+					"qemu-ppc's default CPU runs it too (" + l.nia + "), in: " + line);
 			continue;
 		}
-		auto under = [](const std::string &x) { return x.empty() ? std::string("the default CPU") : "-cpu " + x; };
+		auto under = [](const std::string &x) {
+			return x.empty() ? std::string("the default CPU") : "-cpu " + x;
+		};
 		if (d.empty() && cpu != (form->cpu ? form->cpu : ""))
-			d = cpu == "default" ? std::string("a state the default CPU must refuse, of a form it has")
-					     : "run under " + under(cpu) + ", not " + under(form->cpu ? form->cpu : "");
+			d = cpu == "default"
+				? std::string("a state the default CPU must refuse, of a form it has")
+				: "run under " + under(cpu) + ", not " + under(form->cpu ? form->cpu : "");
 		// The runner names what it would not run: not a difference, not a state.
 		if (d.empty() && l.nia.rfind("skip-", 0) == 0)
 			continue;
@@ -254,7 +254,8 @@ compare(const std::string &results, const std::string &trusted_out, std::ostream
 			out << "fail semantics " << name << ": no state compared\n";
 			bad = 1;
 		} else if (f.cpu && !refused[name]) {
-			out << "fail semantics " << name << ": not seen refused by qemu-ppc's default CPU, so " << f.cpu
+			out << "fail semantics " << name
+			    << ": not seen refused by qemu-ppc's default CPU, so " << f.cpu
 			    << " is no needed choice\n";
 			bad = 1;
 		} else if (!missed.empty()) {

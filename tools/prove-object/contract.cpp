@@ -4,17 +4,11 @@
 #include "contract.h"
 #include "hex.h"
 
-
 using z3::expr;
 
-std::string
-slot_name(unsigned v)
-{
-	return v == LOADS ? "loads" : var_name(v);
-}
+std::string slot_name(unsigned v) { return v == LOADS ? "loads" : var_name(v); }
 
-expr
-FreshBytes::operator()(const expr &addr) const
+expr FreshBytes::operator()(const expr &addr) const
 {
 	std::string term = addr.to_string();
 	auto it = named->find(term);
@@ -25,26 +19,22 @@ FreshBytes::operator()(const expr &addr) const
 	return b;
 }
 
-Contract::Contract(z3::context &c)
-	: c(c), init{fresh_state(c, "in_", memory), c.bv_val(0, 32)}, s(init.r(3)), maxlen(init.r(4)),
-	  Z(c.bv_const("Z", 32)), base(c.bv_const("base", 32))
-{
-}
+Contract::Contract(z3::context &c) :
+	c(c), init{fresh_state(c, "in_", memory), c.bv_val(0, 32)}, s(init.r(3)), maxlen(init.r(4)),
+	Z(c.bv_const("Z", 32)), base(c.bv_const("base", 32))
+{}
 
-std::vector<expr>
-Contract::entry_facts(uint32_t align, uint32_t entry, uint32_t end) const
+std::vector<expr> Contract::entry_facts(uint32_t align, uint32_t entry, uint32_t end) const
 {
 	expr lr = init.m.v[LR];
 	return {
-		(base & num(align - 1)) == 0,
-		z3::ule(base, num(0u - end)), // the routine ends below 2^32
+		(base & num(align - 1)) == 0, z3::ule(base, num(0u - end)), // the routine ends below 2^32
 		(lr & 3) == 0,
 		z3::uge(lr - base - num(entry), num(end - entry)), // the caller is not the routine
 	};
 }
 
-LoadOutcome
-Contract::loaded(const PathState &st, const Access &load, uint32_t at) const
+LoadOutcome Contract::loaded(const PathState &st, const Access &load, uint32_t at) const
 {
 	const expr &addr = load.addr;
 	unsigned width = load.width;
@@ -72,18 +62,17 @@ Contract::loaded(const PathState &st, const Access &load, uint32_t at) const
 	return out;
 }
 
-std::vector<Group>
-Contract::at_instruction(const PathState &st, uint32_t at) const
+std::vector<Group> Contract::at_instruction(const PathState &st, uint32_t at) const
 {
 	std::vector<Group> g;
 	for (unsigned r : FIXED_REGISTERS)
-		g.push_back({{[this, now = st.m.v[R0 + r], r] { return now == init.m.v[R0 + r]; }, Property::FixedRegisters,
+		g.push_back({{[this, now = st.m.v[R0 + r], r] { return now == init.m.v[R0 + r]; },
+			Property::FixedRegisters,
 			"r" + std::to_string(r) + " may differ from its value on entry at " + hex(at), {}}});
 	return g;
 }
 
-std::vector<Group>
-Contract::at_return(const PathState &st, uint32_t at) const
+std::vector<Group> Contract::at_return(const PathState &st, uint32_t at) const
 {
 	std::vector<Group> g;
 	g.push_back({{[this, r3 = st.m.v[R0 + 3]] { return r3 == expected(); }, Property::Count,
@@ -94,10 +83,12 @@ Contract::at_return(const PathState &st, uint32_t at) const
 	Group saved, fields;
 	for (unsigned i = 0; i < 32; i++)
 		if (callee_saved(i))
-			saved.push_back({[this, now = st.m.v[R0 + i], i] { return now == init.m.v[R0 + i]; }, Property::AbiPreserved,
+			saved.push_back({[this, now = st.m.v[R0 + i], i] { return now == init.m.v[R0 + i]; },
+				Property::AbiPreserved,
 				"r" + std::to_string(i) + " may differ at the return from " + hex(at), {}});
 	for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
-		fields.push_back({[this, now = st.m.v[CR0 + f], f] { return now == init.m.v[CR0 + f]; }, Property::AbiPreserved,
+		fields.push_back({[this, now = st.m.v[CR0 + f], f] { return now == init.m.v[CR0 + f]; },
+			Property::AbiPreserved,
 			"cr" + std::to_string(f) + " may differ at the return from " + hex(at), {}});
 	g.push_back(saved);
 	g.push_back(fields);

@@ -26,8 +26,6 @@
 // handler runs on r1 and the thread's code reads r2 and r13 at any time.
 constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
 
-
-
 // What the proof follows along a path: the machine's state, and the count
 // of the bytes loaded so far, which is the proof's own, not the
 // machine.  Slot LOADS is the count, a slot below NVARS the machine's.
@@ -49,7 +47,8 @@ std::string slot_name(unsigned v);
 // is known by its text, not kept: z3 numbers its nodes by what is alive, and
 // the solver's time follows.
 struct FreshBytes {
-	std::shared_ptr<std::map<std::string, z3::expr>> named = std::make_shared<std::map<std::string, z3::expr>>();
+	std::shared_ptr<std::map<std::string, z3::expr>> named =
+		std::make_shared<std::map<std::string, z3::expr>>();
 	z3::expr operator()(const z3::expr &addr) const;
 };
 

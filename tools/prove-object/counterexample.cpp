@@ -27,15 +27,15 @@ class Replay {
 public:
 	enum End { Returned, Faulted, Left, Hung, Stopped, Unknown };
 	End end = Hung;
-	State at;                                         // where it returned
+	State at; // where it returned
 	uint64_t steps = 0;
 	std::vector<std::pair<uint32_t, unsigned>> loads; // offset from s, width
 
 	bool moved_fixed = false; // r1, r2 or r13 left its entry value at some instruction
 
 	// The code section lies at BASE, as the solver chose it.
-	Replay(z3::context &c, uint32_t base, uint32_t s, const std::vector<uint8_t> &bytes)
-		: c(c), base(base), s(s), first(s & ~0xfffu), bytes(bytes)
+	Replay(z3::context &c, uint32_t base, uint32_t s, const std::vector<uint8_t> &bytes) :
+		c(c), base(base), s(s), first(s & ~0xfffu), bytes(bytes)
 	{
 		mapped = bytes.empty() ? 0 : (((s & 0xfff) + uint32_t(bytes.size()) - 1) | 0xfff) + 1;
 	}
@@ -127,8 +127,7 @@ private:
 // Whether a run shows PROP failing, and whether a run on the target would.
 enum class Shows { No, Hidden, Seen };
 
-Shows
-judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std::vector<uint8_t> &bytes,
+Shows judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std::vector<uint8_t> &bytes,
 	const State &init)
 {
 	uint32_t want = 0;
@@ -174,8 +173,7 @@ judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std::vect
 
 } // namespace
 
-std::string
-counterexample(const Failing &x)
+std::string counterexample(const Failing &x)
 {
 	z3::context &c = x.k.c;
 	const Path &p = x.path;
@@ -229,7 +227,8 @@ counterexample(const Failing &x)
 		uint32_t sv = uint32_t(val(s)), ml = uint32_t(val(maxlen)), zv = uint32_t(val(Z));
 		uint64_t n = val(len);
 		other.push_back(!(maxlen == num(ml) && Z == num(zv) && (s & num(0xfff)) == num(sv & 0xfff)));
-		std::string head = "page-offset 0x" + hex_digits(sv & 0xfff, 3) + " maxlen " + std::to_string(ml);
+		std::string head =
+			"page-offset 0x" + hex_digits(sv & 0xfff, 3) + " maxlen " + std::to_string(ml);
 		if (n > REPLAY_LIMIT)
 			return "counterexample: too large to run: " + head + " length " + std::to_string(n);
 		if (tried.empty())
@@ -290,4 +289,3 @@ counterexample(const Failing &x)
 		(tried.empty() ? std::string() : ", the first being " + tried) +
 		(budget ? "" : ", within " + std::to_string(RUN_LIMIT) + " instructions");
 }
-

@@ -11,8 +11,10 @@
 
 namespace {
 
-const char *const SAT = "(set-logic ALL)\n(declare-fun x () (_ BitVec 8))\n(assert (= (bvadd x #x01) #x00))\n(check-sat)\n";
-const char *const UNSAT = "(set-logic ALL)\n(declare-fun x () (_ BitVec 8))\n(assert (= (bvmul x #x02) #x01))\n(check-sat)\n";
+const char *const SAT =
+	"(set-logic ALL)\n(declare-fun x () (_ BitVec 8))\n(assert (= (bvadd x #x01) #x00))\n(check-sat)\n";
+const char *const UNSAT =
+	"(set-logic ALL)\n(declare-fun x () (_ BitVec 8))\n(assert (= (bvmul x #x02) #x01))\n(check-sat)\n";
 // Not a query cvc5 reads: its answer is unknown.
 const char *const BROKEN = "(set-logic ALL)\n(assert (= x\n";
 
@@ -33,8 +35,7 @@ const Case CASES[] = {
 
 } // namespace
 
-int
-main(int argc, char **argv)
+int main(int argc, char **argv)
 {
 	if (argc != 2) {
 		std::cerr << "usage: cross-check-test DIR\n";
@@ -53,7 +54,10 @@ main(int argc, char **argv)
 		bool ok = refused == k.refused;
 		bad |= !ok;
 		std::cout << (ok ? "pass " : "fail ") << k.name << ": " << (refused ? "refused" : "taken")
-			  << (ok ? "" : k.refused ? ", a contradiction let through" : ", an agreement refused") << '\n';
+			  << (ok                         ? ""
+					     : k.refused ? ", a contradiction let through"
+							 : ", an agreement refused")
+			  << '\n';
 	}
 	return bad;
 }

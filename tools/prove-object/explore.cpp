@@ -9,8 +9,7 @@
 
 using z3::expr;
 
-bool
-Check::discharge(const Path &p, const Obligation &o)
+bool Check::discharge(const Path &p, const Obligation &o)
 {
 	// The condition lives to the end, as the solver's nodes are numbered
 	// by what is alive: z3's choices follow, and the time they take.
@@ -24,12 +23,13 @@ Check::discharge(const Path &p, const Obligation &o)
 		return true;
 	if (!f.failed(o.prop))
 		f.note(o.prop, r == z3::unknown ? o.why + " (the solver gave up)" : o.why,
-			r == z3::unknown ? "" : counterexample({sv, k, g, align, p, neg, o.stray, property_name(o.prop)}));
+			r == z3::unknown
+				? ""
+				: counterexample({sv, k, g, align, p, neg, o.stray, property_name(o.prop)}));
 	return false;
 }
 
-void
-Check::returned(const Path &p)
+void Check::returned(const Path &p)
 {
 	returns++;
 	for (const Group &group : k.at_return(p.st, p.addr))
@@ -38,12 +38,12 @@ Check::returned(const Path &p)
 				break;
 }
 
-void
-Check::loop_checked(const LoopRun &l)
+void Check::loop_checked(const LoopRun &l)
 {
 	for (const Path &b : l.again)
-		discharge(b, {[&] { return l.invariant(b.st, l.k + 1); }, Property::Terminates,
-			"the invariant of the loop at " + hex(l.head) + " does not hold", {}});
+		discharge(b,
+			{[&] { return l.invariant(b.st, l.k + 1); }, Property::Terminates,
+				"the invariant of the loop at " + hex(l.head) + " does not hold", {}});
 	// Something moves the same way, without wrapping, on every iteration.
 	bool ranked = l.again.empty();
 	for (auto [v, d] : l.stride) {
@@ -52,7 +52,8 @@ Check::loop_checked(const LoopRun &l)
 		for (bool up : {true, false}) {
 			bool all = true;
 			for (const Path &b : l.again) {
-				expr moves = up ? z3::ugt(b.st.at(v), l.from.at(v)) : z3::ult(b.st.at(v), l.from.at(v));
+				expr moves = up ? z3::ugt(b.st.at(v), l.from.at(v))
+						: z3::ult(b.st.at(v), l.from.at(v));
 				expr neg = !moves;
 				if (sv.check(b.pc, &neg) != z3::unsat) {
 					all = false;
@@ -73,8 +74,7 @@ Check::loop_checked(const LoopRun &l)
 // LR and CTR hold addresses, the code's are offsets into its section, which
 // lies at BASE: a branch through either goes to offset (value - BASE), and
 // the register keeps its address unless the form changed it.
-Step
-step_in_section(const Insn &in, const State &st, const expr &base)
+Step step_in_section(const Insn &in, const State &st, const expr &base)
 {
 	unsigned via = in.form->via;
 	if (via == NVARS)
@@ -88,8 +88,7 @@ step_in_section(const Insn &in, const State &st, const expr &base)
 	return out;
 }
 
-bool
-Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next> &next)
+bool Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next> &next)
 {
 	Step s = step_in_section(in, p.st.m, k.base);
 	for (const Access &a : s.accesses)
@@ -114,8 +113,7 @@ Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next> &ne
 
 // A path condition the solver found satisfiable stays so until a term is
 // added to it.
-bool
-Explorer::feasible(Path &p, const expr &cond)
+bool Explorer::feasible(Path &p, const expr &cond)
 {
 	expr e = cond.simplify();
 	if (e.is_false())
@@ -129,8 +127,8 @@ Explorer::feasible(Path &p, const expr &cond)
 	return true;
 }
 
-void
-Explorer::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::vector<Path> *exits, Obligations &sink)
+void Explorer::step_all(
+	Path start, const Loop *loop, std::vector<Path> *backs, std::vector<Path> *exits, Obligations &sink)
 {
 	std::vector<Path> work{start};
 	while (!work.empty()) {
@@ -146,8 +144,10 @@ Explorer::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::
 				break;
 			}
 			if (!g.inside(p.addr)) {
-				sink.discharge(p, {[this] { return k.c.bool_val(false); }, Property::OwnCode,
-					"control may reach " + hex(p.addr) + ", outside the routine", {}});
+				sink.discharge(p,
+					{[this] { return k.c.bool_val(false); }, Property::OwnCode,
+						"control may reach " + hex(p.addr) + ", outside the routine",
+						{}});
 				break;
 			}
 			for (const Group &group : k.at_instruction(p.st, p.addr))
@@ -166,7 +166,8 @@ Explorer::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::
 			// Stores, calls and words of no known form end the path here;
 			// the static checks name every one of them.
 			std::vector<Next> next;
-			if (!in.form || !in.form->run || in.form->kind == Kind::Call || !step(in, p, sink, next))
+			if (!in.form || !in.form->run || in.form->kind == Kind::Call ||
+				!step(in, p, sink, next))
 				break;
 			p.steps++;
 			std::vector<Path> succ;
@@ -193,8 +194,13 @@ Explorer::step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::
 					sink.returned(q);
 					continue;
 				}
-				sink.discharge(q, {[t, home] { return t == home; }, in.form->via < NVARS ? Property::ReturnsToCaller : Property::ResolvedBranches,
-					"the branch at " + hex(in.addr) + " may go elsewhere than the caller's LR", {}});
+				sink.discharge(q,
+					{[t, home] { return t == home; },
+						in.form->via < NVARS ? Property::ReturnsToCaller
+								     : Property::ResolvedBranches,
+						"the branch at " + hex(in.addr) +
+							" may go elsewhere than the caller's LR",
+						{}});
 			}
 			if (succ.empty())
 				break;

@@ -72,8 +72,9 @@ public:
 // counterexample.
 class Check : public Obligations {
 public:
-	Check(Solver &sv, const Contract &k, Findings &f, const Cfg &g, uint32_t align)
-		: sv(sv), k(k), f(f), g(g), align(align) {}
+	Check(Solver &sv, const Contract &k, Findings &f, const Cfg &g, uint32_t align) :
+		sv(sv), k(k), f(f), g(g), align(align)
+	{}
 	bool discharge(const Path &p, const Obligation &o) override;
 	void returned(const Path &p) override;
 	void loop_checked(const LoopRun &) override;
@@ -92,13 +93,15 @@ constexpr unsigned STEP_LIMIT = 20000;
 
 class Explorer {
 public:
-	Explorer(const Cfg &g, Contract &k, Solver &sv, Findings &f, Proof &proof)
-		: g(g), k(k), sv(sv), f(f), proof(proof) {}
+	Explorer(const Cfg &g, Contract &k, Solver &sv, Findings &f, Proof &proof) :
+		g(g), k(k), sv(sv), f(f), proof(proof)
+	{}
 
 	// Runs paths from START until each returns, stops, comes back to
 	// LOOP's head (BACKS) or leaves LOOP (EXITS); LOOP null for the whole
 	// routine.
-	void step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::vector<Path> *exits, Obligations &sink);
+	void step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::vector<Path> *exits,
+		Obligations &sink);
 	// Whether the path can go on where COND holds.
 	bool feasible(Path &p, const z3::expr &cond);
 	bool past_step_limit() const { return steps > STEP_LIMIT; }

@@ -46,8 +46,7 @@ struct Candidate {
 
 // The constant step of each register over every path in BACKS, from the
 // head state HEAD; a register with none is left out.
-std::map<unsigned, int64_t>
-steps_of(Explorer &x, const PathState &head, std::vector<Path> &backs)
+std::map<unsigned, int64_t> steps_of(Explorer &x, const PathState &head, std::vector<Path> &backs)
 {
 	z3::context &c = x.k.c;
 	std::map<unsigned, int64_t> stride;
@@ -93,8 +92,7 @@ steps_of(Explorer &x, const PathState &head, std::vector<Path> &backs)
 
 } // namespace
 
-std::vector<Path>
-summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
+std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 {
 	z3::context &c = x.k.c;
 	Contract &k = x.k;
@@ -102,7 +100,8 @@ summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 	unsigned id = x.proof.loops;
 	std::string prefix = "L" + std::to_string(id) + "_";
 	PathState on_entry = entry.st;
-	Path head{{fresh_state(c, prefix, k.memory), c.bv_const((prefix + "loads").c_str(), 32)}, entry.pc, l.head, 0, entry.bytes};
+	Path head{{fresh_state(c, prefix, k.memory), c.bv_const((prefix + "loads").c_str(), 32)}, entry.pc,
+		l.head, 0, entry.bytes};
 	expr iterations = c.bv_const((prefix + "k").c_str(), 32);
 
 	// One iteration from any state: the step of each register.
@@ -125,7 +124,8 @@ summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 			}});
 		if (step != 0 && v != LOADS) {
 			terms.push_back({slot_name(v), [v](const PathState &S) { return S.at(v); }});
-			terms.push_back({slot_name(v) + "@entry", [start](const PathState &) { return start; }});
+			terms.push_back(
+				{slot_name(v) + "@entry", [start](const PathState &) { return start; }});
 		}
 	}
 	terms.push_back({"loads", [](const PathState &S) { return S.loads; }});
@@ -133,7 +133,8 @@ summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 	terms.push_back({"maxlen", [&k](const PathState &) { return k.maxlen; }});
 	terms.push_back({"Z", [&k](const PathState &) { return k.Z; }});
 	terms.push_back({"0", [&k](const PathState &) { return k.num(0); }});
-	PathState probe{fresh_state(c, prefix + "probe_", k.memory), c.bv_const((prefix + "probe_loads").c_str(), 32)};
+	PathState probe{fresh_state(c, prefix + "probe_", k.memory),
+		c.bv_const((prefix + "probe_loads").c_str(), 32)};
 	for (size_t i = 0; i < terms.size(); i++)
 		for (size_t j = 0; j < terms.size(); j++) {
 			if (i == j)
@@ -141,7 +142,8 @@ summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 			auto a = terms[i].at, b = terms[j].at;
 			// A relation between two fixed values says nothing about the loop,
 			// nor does one that holds of every value.
-			if ((z3::eq(a(probe), a(on_entry)) && z3::eq(b(probe), b(on_entry))) || terms[i].name == "0")
+			if ((z3::eq(a(probe), a(on_entry)) && z3::eq(b(probe), b(on_entry))) ||
+				terms[i].name == "0")
 				continue;
 			candidates.push_back({terms[i].name + " <= " + terms[j].name,
 				[a, b](const PathState &S, const expr &) { return z3::ule(a(S), b(S)); }});
@@ -164,7 +166,8 @@ summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 	};
 	// A query the solver gives up on proves nothing.
 	auto gave_up = [&]() {
-		x.f.note(Property::Terminates, "the solver gave up on the invariant of the loop at " + hex(l.head));
+		x.f.note(Property::Terminates,
+			"the solver gave up on the invariant of the loop at " + hex(l.head));
 		std::fill(alive.begin(), alive.end(), false);
 	};
 	// On entry, k = 0.
@@ -185,7 +188,10 @@ summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 		for (auto [v, step] : stride)
 			if (alive[template_of[v]])
 				T.at(v) = (step == 0 ? on_entry.at(v)
-					: on_entry.at(v) + c.bv_val(uint64_t(step) & 0xffffffff, 32) * iterations).simplify();
+						     : on_entry.at(v) +
+							c.bv_val(uint64_t(step) & 0xffffffff, 32) *
+								iterations)
+						  .simplify();
 		return T;
 	};
 	// Puts the state T in place of the head's fresh constants.
@@ -231,7 +237,8 @@ summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 		if (!alive[i])
 			continue;
 		const std::string &name = candidates[i].name;
-		if (name.size() > unchanged.size() && name.compare(name.size() - unchanged.size(), unchanged.size(), unchanged) == 0)
+		if (name.size() > unchanged.size() &&
+			name.compare(name.size() - unchanged.size(), unchanged.size(), unchanged) == 0)
 			same += " " + name.substr(0, name.size() - unchanged.size() - 1);
 		else
 			said += " [" + name + "]";

@@ -22,26 +22,32 @@
 
 namespace {
 
-int
-usage()
+int usage()
 {
-	std::cerr << "usage: prove-object [--smt-dump DIR] [--cross-check] --trusted FORMS OBJECT\n"
-		     "                                                prove the routine; --smt-dump writes each\n"
-		     "                                                solver query to DIR, --cross-check has cvc5\n"
-		     "                                                answer each again (exit 2 if it disagrees)\n"
-		     "       prove-object --loops OBJECT              its loops and the byte loads in each\n"
-		     "       prove-object --samples N SEED [CPU]      random states for the target runner (under qemu-ppc -cpu CPU)\n"
-		     "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
-		     "       prove-object --compare-ra0-as-r0 RESULTS FORMS   the same, rA = 0 read as r0 on purpose\n"
-		     "       prove-object --compare-bad-stores RESULTS FORMS  the same, stwu and sth wrong on purpose\n"
-		     "       prove-object --compare-bad-results RESULTS FORMS the same, isel, addze, cntlzw, srw, slw,\n"
-		     "                                        mulli, mfcr, lmw and stmw wrong on purpose\n"
-		     "       prove-object --patch KIND OBJECT OUT     a copy with one instruction changed\n";
+	std::cerr
+		<< "usage: prove-object [--smt-dump DIR] [--cross-check] --trusted FORMS OBJECT\n"
+		   "                                                prove the routine; --smt-dump writes "
+		   "each\n"
+		   "                                                solver query to DIR, --cross-check has "
+		   "cvc5\n"
+		   "                                                answer each again (exit 2 if it "
+		   "disagrees)\n"
+		   "       prove-object --loops OBJECT              its loops and the byte loads in each\n"
+		   "       prove-object --samples N SEED [CPU]      random states for the target runner "
+		   "(under qemu-ppc -cpu CPU)\n"
+		   "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
+		   "       prove-object --compare-ra0-as-r0 RESULTS FORMS   the same, rA = 0 read as r0 on "
+		   "purpose\n"
+		   "       prove-object --compare-bad-stores RESULTS FORMS  the same, stwu and sth wrong on "
+		   "purpose\n"
+		   "       prove-object --compare-bad-results RESULTS FORMS the same, isel, addze, cntlzw, "
+		   "srw, slw,\n"
+		   "                                        mulli, mfcr, lmw and stmw wrong on purpose\n"
+		   "       prove-object --patch KIND OBJECT OUT     a copy with one instruction changed\n";
 	return 2;
 }
 
-int
-run_proof(const std::string &trusted_path, const std::string &path, const SolverOptions &options)
+int run_proof(const std::string &trusted_path, const std::string &path, const SolverOptions &options)
 {
 	// A list that cannot be read is an error, not a list that trusts
 	// nothing: that would turn a broken build into a failing proof.
@@ -81,7 +87,8 @@ run_proof(const std::string &trusted_path, const std::string &path, const Solver
 			std::cout << f->counterexample << '\n';
 	}
 	char sum[160];
-	std::snprintf(sum, sizeof sum, "%zu instructions, %u returning paths, %u loop summaries, %u solver queries, %.2f s",
+	std::snprintf(sum, sizeof sum,
+		"%zu instructions, %u returning paths, %u loop summaries, %u solver queries, %.2f s",
 		l.code.size(), p.paths, p.loops, p.queries, secs);
 	if (p.failures.empty()) {
 		std::cout << "proved " << ROUTINE << " in " << path << ": " << sum << '\n';
@@ -93,8 +100,7 @@ run_proof(const std::string &trusted_path, const std::string &path, const Solver
 
 } // namespace
 
-int
-main(int argc, char **argv)
+int main(int argc, char **argv)
 {
 	try {
 		// The proof's options come first; the rest is one of the modes.
@@ -117,12 +123,14 @@ main(int argc, char **argv)
 		if (proving && !options.dump_dir.empty()) {
 			struct stat d;
 			if (stat(options.dump_dir.c_str(), &d) != 0 || !S_ISDIR(d.st_mode))
-				throw std::runtime_error(options.dump_dir + ": not a directory to dump the queries in");
+				throw std::runtime_error(
+					options.dump_dir + ": not a directory to dump the queries in");
 		}
 		if (proving && options.cross_check && options.dump_dir.empty()) {
 			char tmpl[] = "/tmp/prove-object.XXXXXX";
 			if (!mkdtemp(tmpl))
-				throw std::runtime_error("cannot make a directory for the cross-checked queries");
+				throw std::runtime_error(
+					"cannot make a directory for the cross-checked queries");
 			options.dump_dir = scratch = tmpl;
 		}
 		if (proving) {
@@ -144,7 +152,8 @@ main(int argc, char **argv)
 			return 0;
 		}
 		if (mode == "--samples" && (argc == 4 || argc == 5)) {
-			print_samples(unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])), argc == 5 ? argv[4] : "", std::cout);
+			print_samples(unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])),
+				argc == 5 ? argv[4] : "", std::cout);
 			return 0;
 		}
 		if (mode == "--compare" && argc == 4)

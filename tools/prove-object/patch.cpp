@@ -14,8 +14,8 @@
 namespace {
 
 // F's word with the operands of W, a word of FROM, which has the same.
-uint32_t
-reencode(const Form &to, const Form &from, uint32_t w, Field changed = Field::CTR, uint32_t value = 0)
+uint32_t reencode(
+	const Form &to, const Form &from, uint32_t w, Field changed = Field::CTR, uint32_t value = 0)
 {
 	uint32_t out = to.match;
 	for (Field f : from.operands)
@@ -25,8 +25,7 @@ reencode(const Form &to, const Form &from, uint32_t w, Field changed = Field::CT
 }
 
 // The new word, or 0 when IN is not the instruction KIND changes.
-uint32_t
-changed(const std::string &kind, const Insn &in)
+uint32_t changed(const std::string &kind, const Insn &in)
 {
 	if (!in.form)
 		return 0;
@@ -39,7 +38,8 @@ changed(const std::string &kind, const Insn &in)
 	// A byte load becomes the halfword load of the same shape.
 	if (kind == "halfword-load" && f.kind == Kind::Load && f.width == 1)
 		for (const Form &h : forms())
-			if (h.kind == Kind::Load && h.width == 2 && h.indexed == f.indexed && h.update == f.update)
+			if (h.kind == Kind::Load && h.width == 2 && h.indexed == f.indexed &&
+				h.update == f.update)
 				return reencode(h, f, w);
 	bool steps = f.op == Op::AddImmediate || (f.kind == Kind::Load && f.update && !f.indexed);
 	if (kind == "step-2" && steps && f.field(imm, w) == 1)
@@ -49,8 +49,7 @@ changed(const std::string &kind, const Insn &in)
 
 } // namespace
 
-std::string
-patch_object(const std::string &kind, const std::string &in, const std::string &out)
+std::string patch_object(const std::string &kind, const std::string &in, const std::string &out)
 {
 	Loaded loaded = load_routine(in);
 	const Routine &r = loaded.r;
@@ -64,7 +63,8 @@ patch_object(const std::string &kind, const std::string &in, const std::string &
 		if (!w)
 			continue;
 		std::ifstream f(in, std::ios::binary);
-		std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+		std::vector<char> bytes(
+			(std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 		uint64_t at = r.file_offset + (a - r.addr);
 		for (unsigned j = 0; j < 4; j++)
 			bytes[at + j] = char(w >> (24 - 8 * j));

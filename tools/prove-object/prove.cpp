@@ -18,10 +18,22 @@
 namespace {
 
 constexpr const char *NAMES[] = {
-	"returns-to-caller", "count", "terminates",
-	"reads-in-bounds", "byte-loads-only", "reads-in-order", "reads-up-to-count", "no-stores",
-	"abi-preserved", "fixed-registers", "special-registers", "no-calls",
-	"own-code", "known-instructions", "resolved-branches", "no-code-relocations",
+	"returns-to-caller",
+	"count",
+	"terminates",
+	"reads-in-bounds",
+	"byte-loads-only",
+	"reads-in-order",
+	"reads-up-to-count",
+	"no-stores",
+	"abi-preserved",
+	"fixed-registers",
+	"special-registers",
+	"no-calls",
+	"own-code",
+	"known-instructions",
+	"resolved-branches",
+	"no-code-relocations",
 };
 static_assert(std::size(NAMES) == NPROPERTIES, "one name per property");
 
@@ -34,8 +46,7 @@ constexpr unsigned PROOF_LIMIT_S = 150;
 
 } // namespace
 
-const char *
-property_name(Property p)
+const char *property_name(Property p)
 {
 	if (unsigned(p) >= NPROPERTIES)
 		throw std::logic_error("internal error: a failure recorded under property " +
@@ -47,8 +58,7 @@ const std::vector<std::string> PROPERTIES(std::begin(NAMES), std::end(NAMES));
 
 namespace {
 
-void
-static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g,
+void static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g,
 	const std::set<std::string> &trusted, Findings &f)
 {
 	// Every offending word is named, not just the first.
@@ -80,7 +90,9 @@ static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g,
 		default: break;
 		}
 		if (in.form->run && !trusted.count(in.form->name))
-			add(Property::KnownInstructions, at + ": the form " + in.form->name + " has not been compared with the target");
+			add(Property::KnownInstructions,
+				at + ": the form " + in.form->name +
+					" has not been compared with the target");
 	}
 	for (const std::string &e : g.irreducible)
 		add(Property::Terminates, "a cycle entered other than through its head: " + e);
@@ -90,9 +102,8 @@ static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g,
 
 } // namespace
 
-Proof
-prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g, const std::set<std::string> &trusted,
-	const SolverOptions &options)
+Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
+	const std::set<std::string> &trusted, const SolverOptions &options)
 {
 	z3::context c;
 	Contract k(c);
@@ -115,10 +126,13 @@ prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g, const std::
 	}
 	// A proof cut short says so first, whatever else it saw.
 	std::string bound = sv.out_of_time() ? std::to_string(sv.proof_limit_s()) + " s"
-		: x.past_step_limit() ? std::to_string(STEP_LIMIT) + " instructions run" : "";
+		: x.past_step_limit()        ? std::to_string(STEP_LIMIT) + " instructions run"
+					     : "";
 	if (!bound.empty())
 		f.found[Property::Terminates] = {property_name(Property::Terminates),
-			"the proof stopped at its bound of " + bound + "; what it had not shown is not proved", ""};
+			"the proof stopped at its bound of " + bound +
+				"; what it had not shown is not proved",
+			""};
 	static_checks(code, r, g, trusted, f);
 	for (unsigned i = 0; i < NPROPERTIES; i++)
 		if (f.found.count(Property(i)))

@@ -18,13 +18,25 @@
 // behind property_name().
 enum class Property : unsigned {
 	// 1. returns the contract's count to its caller, and stops
-	ReturnsToCaller, Count, Terminates,
+	ReturnsToCaller,
+	Count,
+	Terminates,
 	// 2. reads only the caller's bytes, one at a time, in order, each once
-	ReadsInBounds, ByteLoadsOnly, ReadsInOrder, ReadsUpToCount, NoStores,
+	ReadsInBounds,
+	ByteLoadsOnly,
+	ReadsInOrder,
+	ReadsUpToCount,
+	NoStores,
 	// 3. the calling convention
-	AbiPreserved, FixedRegisters, SpecialRegisters, NoCalls,
+	AbiPreserved,
+	FixedRegisters,
+	SpecialRegisters,
+	NoCalls,
 	// 4. only its own, known code
-	OwnCode, KnownInstructions, ResolvedBranches, NoCodeRelocations,
+	OwnCode,
+	KnownInstructions,
+	ResolvedBranches,
+	NoCodeRelocations,
 };
 constexpr unsigned NPROPERTIES = unsigned(Property::NoCodeRelocations) + 1;
 

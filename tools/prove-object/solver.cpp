@@ -6,20 +6,14 @@
 #include <cstdio>
 #include <fstream>
 
-Answer
-answer_of(z3::check_result r)
+Answer answer_of(z3::check_result r)
 {
 	return r == z3::sat ? Answer::Sat : r == z3::unsat ? Answer::Unsat : Answer::Unknown;
 }
 
-bool
-disagree(Answer a, Answer b)
-{
-	return a != Answer::Unknown && b != Answer::Unknown && a != b;
-}
+bool disagree(Answer a, Answer b) { return a != Answer::Unknown && b != Answer::Unknown && a != b; }
 
-Answer
-cvc5_answer(const std::string &file, unsigned ms)
+Answer cvc5_answer(const std::string &file, unsigned ms)
 {
 	// The file name is ours (a directory the user gave and a counter),
 	// quoted for the shell all the same.
@@ -40,18 +34,17 @@ cvc5_answer(const std::string &file, unsigned ms)
 	return first == "sat" ? Answer::Sat : first == "unsat" ? Answer::Unsat : Answer::Unknown;
 }
 
-Solver::Solver(z3::context &c, unsigned query_limit_ms, unsigned proof_limit_s, const SolverOptions &o)
-	: c(c),
-	  bit_blast(z3::tactic(c, "simplify") & z3::tactic(c, "solve-eqs") & z3::tactic(c, "bit-blast") & z3::tactic(c, "sat")),
-	  query_limit(query_limit_ms), proof_s(proof_limit_s), opt(o),
-	  deadline(std::chrono::steady_clock::now() + std::chrono::seconds(proof_limit_s))
-{
-}
+Solver::Solver(z3::context &c, unsigned query_limit_ms, unsigned proof_limit_s, const SolverOptions &o) :
+	c(c), bit_blast(z3::tactic(c, "simplify") & z3::tactic(c, "solve-eqs") & z3::tactic(c, "bit-blast") &
+		      z3::tactic(c, "sat")),
+	query_limit(query_limit_ms), proof_s(proof_limit_s), opt(o),
+	deadline(std::chrono::steady_clock::now() + std::chrono::seconds(proof_limit_s))
+{}
 
-unsigned
-Solver::query_ms()
+unsigned Solver::query_ms()
 {
-	auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+	auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+		deadline - std::chrono::steady_clock::now());
 	if (left.count() <= 0) {
 		late = true;
 		return 0;
@@ -59,8 +52,7 @@ Solver::query_ms()
 	return unsigned(std::min<int64_t>(left.count(), query_limit));
 }
 
-z3::check_result
-Solver::check(const std::vector<z3::expr> &pc, const z3::expr *extra, z3::model *m)
+z3::check_result Solver::check(const std::vector<z3::expr> &pc, const z3::expr *extra, z3::model *m)
 {
 	unsigned ms = query_ms();
 	if (!ms)
@@ -82,8 +74,7 @@ Solver::check(const std::vector<z3::expr> &pc, const z3::expr *extra, z3::model 
 	return r;
 }
 
-z3::check_result
-Solver::check(z3::optimize &o)
+z3::check_result Solver::check(z3::optimize &o)
 {
 	z3::params p(c);
 	p.set("timeout", std::max(query_ms(), 1u));
@@ -95,8 +86,7 @@ Solver::check(z3::optimize &o)
 	return r;
 }
 
-void
-Solver::record(const z3::expr_vector &assertions, z3::check_result r, unsigned ms)
+void Solver::record(const z3::expr_vector &assertions, z3::check_result r, unsigned ms)
 {
 	char name[32];
 	std::snprintf(name, sizeof name, "/query-%06u.smt2", count);
@@ -120,11 +110,10 @@ Solver::record(const z3::expr_vector &assertions, z3::check_result r, unsigned m
 	deadline += std::chrono::steady_clock::now() - t0;
 }
 
-void
-cross_check(const std::string &file, z3::check_result z3_said, unsigned ms)
+void cross_check(const std::string &file, z3::check_result z3_said, unsigned ms)
 {
 	Answer other = cvc5_answer(file, ms);
 	if (disagree(answer_of(z3_said), other))
-		throw Disagreement(file + ": z3 says " + (z3_said == z3::sat ? "sat" : "unsat") + ", cvc5 says " +
-			(other == Answer::Sat ? "sat" : "unsat"));
+		throw Disagreement(file + ": z3 says " + (z3_said == z3::sat ? "sat" : "unsat") +
+			", cvc5 says " + (other == Answer::Sat ? "sat" : "unsat"));
 }

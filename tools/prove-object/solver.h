@@ -46,7 +46,8 @@ public:
 	// Whether PC and EXTRA (when not null) hold together; with a model
 	// in M on sat.  Unknown, without asking, once the proof is past its
 	// deadline.
-	z3::check_result check(const std::vector<z3::expr> &pc, const z3::expr *extra, z3::model *m = nullptr);
+	z3::check_result check(
+		const std::vector<z3::expr> &pc, const z3::expr *extra, z3::model *m = nullptr);
 	// The same for an optimisation, whose model is OPT's on sat.  It is
 	// compared by its hard constraints, which alone decide sat or unsat.
 	z3::check_result check(z3::optimize &opt);

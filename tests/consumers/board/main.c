@@ -12,24 +12,23 @@
 
 #include "../cases.h"
 
-#define CCSR	0xe0000000u
-#define UART	(CCSR + 0x4500)
-#define GUTS	(CCSR + 0xe0000)
+#define CCSR 0xe0000000u
+#define UART (CCSR + 0x4500)
+#define GUTS (CCSR + 0xe0000)
 
-#define UART_THR	0	/* transmit holding register */
-#define UART_LSR	5	/* line status register */
-#define LSR_THRE	0x20	/* room to transmit */
+#define UART_THR 0 /* transmit holding register */
+#define UART_LSR 5 /* line status register */
+#define LSR_THRE 0x20 /* room to transmit */
 
-#define GUTS_RSTCR	0xb0	/* reset control register */
-#define RSTCR_HRESET	0x2	/* request a hard reset */
+#define GUTS_RSTCR 0xb0 /* reset control register */
+#define RSTCR_HRESET 0x2 /* request a hard reset */
 
-#define REG8(a)  (*(volatile unsigned char *)(a))
+#define REG8(a) (*(volatile unsigned char *)(a))
 #define REG32(a) (*(volatile unsigned int *)(a))
 
 int main(void);
 
-static void
-put(const char *text, size_t len)
+static void put(const char *text, size_t len)
 {
 	size_t i;
 
@@ -40,8 +39,7 @@ put(const char *text, size_t len)
 	}
 }
 
-int
-main(void)
+int main(void)
 {
 	check_cases(put);
 	/* The report is the verdict: the check reads it off the serial port. */
