@@ -10,21 +10,9 @@
 	.globl pelkns_strnlen
 	.type pelkns_strnlen,@function
 pelkns_strnlen:
-	cmpwi 1,7,0x1234
-	cmpwi 5,4,3
-	cror 6,6,22
-	mr. 8,4
-	li 9,0
-	beq 0,2f
-	beq 1,2f
-	mtctr 8
-1:	lbzx 10,3,9
-	cmpwi 0,10,0
-	beq 0,2f
-	addi 9,9,1
-	bdnz 1b
-2:	mr 3,9
-	blr
+#define ON_ENTRY cmpwi 1,7,0x1234; cmpwi 5,4,3; cror 6,6,22
+#define BEFORE_LOOP beq 1,2f
+#include "strnlen-body.inc"
 	.size pelkns_strnlen,.-pelkns_strnlen
 
 	.section .note.GNU-stack,"",@progbits

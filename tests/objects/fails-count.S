@@ -6,19 +6,7 @@
 	.globl pelkns_strnlen
 	.type pelkns_strnlen,@function
 pelkns_strnlen:
-	mr. 8,4
-	li 9,0
-	beq 0,2f
-	mtctr 8
-1:	lbzx 10,3,9
-	cmpwi 0,10,0
-	beq 0,2f
-	addi 9,9,1
-	bdnz 1b
-2:	cmplwi 4,12345
-	bne 0,4f
-	li 9,0
-4:	mr 3,9
-	blr
+#define ON_EXIT cmplwi 4,12345; bne 0,4f; li 9,0; 4:
+#include "strnlen-body.inc"
 	.size pelkns_strnlen,.-pelkns_strnlen
 	.section .note.GNU-stack,"",@progbits

@@ -7,18 +7,9 @@
 	.globl pelkns_strnlen
 	.type pelkns_strnlen,@function
 pelkns_strnlen:
-	mr. 8,4
-	mr 12,1
-	li 1,0
-	beq 0,2f
-	mtctr 8
-1:	lbzx 10,3,1
-	cmpwi 0,10,0
-	beq 0,2f
-	addi 1,1,1
-	bdnz 1b
-2:	mr 3,1
-	mr 1,12
-	blr
+#define ON_ENTRY mr 12,1
+#define COUNT 1
+#define RETURN mr 1,12; blr
+#include "strnlen-body.inc"
 	.size pelkns_strnlen,.-pelkns_strnlen
 	.section .note.GNU-stack,"",@progbits

@@ -8,18 +8,7 @@
 	.globl pelkns_strnlen
 	.type pelkns_strnlen,@function
 pelkns_strnlen:
-	mr. 8,4
-	li 9,0
-	beq 0,2f
-	mtctr 8
-1:	lbzx 10,3,9
-	cntlzw 11,10
-	srwi. 11,11,5
-	bne 0,2f
-	addi 9,9,1
-	bdnz 1b
-2:	cmplw 7,4,9
-	isel 3,4,9,28
-	blr
+#define BOUND_BIT 28
+#include "isel-body.inc"
 	.size pelkns_strnlen,.-pelkns_strnlen
 	.section .note.GNU-stack,"",@progbits
