@@ -6,7 +6,42 @@
 
 using z3::expr;
 
-std::string slot_name(unsigned v) { return v == LOADS ? "loads" : var_name(v); }
+std::string slot_name(unsigned v)
+{
+	return v == LOADS ? "loads" : v > LOADS ? "frame+" + std::to_string(4 * (v - NSLOTS)) : var_name(v);
+}
+
+std::vector<expr> fresh_frame(z3::context &c, const std::string &prefix, uint32_t n)
+{
+	std::vector<expr> w;
+	for (uint32_t off = 0; off < n; off += 4)
+		w.push_back(c.bv_const((prefix + "frame+" + std::to_string(off)).c_str(), 32));
+	return w;
+}
+
+void Contract::open_frame(uint32_t n)
+{
+	frame = n;
+	init.frame = fresh_frame(c, "in_", n);
+}
+
+int64_t Contract::in_frame(const PathState &st, const Access &a, bool making) const
+{
+	if (!frame)
+		return -1;
+	expr sp = (st.r(1) - init.r(1)).simplify(), rel = (a.addr - init.r(1)).simplify();
+	if (!sp.is_numeral() || !rel.is_numeral())
+		return -1;
+	// Below r1 lies no one's memory: a signal handler may write it at any
+	// time.  The frame is the routine's once the stwu has moved r1.
+	uint32_t down = uint32_t(sp.get_numeral_uint64());
+	if (!(making ? down == 0 : down == 0u - frame))
+		return -1;
+	int64_t off = int64_t(int32_t(uint32_t(rel.get_numeral_uint64()))) + frame;
+	if (off < 0 || off + a.width > frame)
+		return -1;
+	return off;
+}
 
 expr FreshBytes::operator()(const expr &addr) const
 {
@@ -20,7 +55,7 @@ expr FreshBytes::operator()(const expr &addr) const
 }
 
 Contract::Contract(z3::context &c) :
-	c(c), init{fresh_state(c, "in_", memory), c.bv_val(0, 32)}, s(init.r(3)), maxlen(init.r(4)),
+	c(c), init{fresh_state(c, "in_", memory), c.bv_val(0, 32), {}}, s(init.r(3)), maxlen(init.r(4)),
 	Z(c.bv_const("Z", 32)), base(c.bv_const("base", 32))
 {}
 
@@ -45,7 +80,12 @@ LoadOutcome Contract::loaded(const PathState &st, const Access &load, uint32_t a
 	for (unsigned j = 0; j < width; j++) {
 		expr o = (off + int(j)).simplify();
 		expr v = load.value.extract(8 * (width - j) - 1, 8 * (width - 1 - j)).simplify();
-		out.known.push_back(z3::implies(o == Z, v == 0) && z3::implies(z3::ult(o, Z), v != 0));
+		expr known = z3::implies(o == Z, v == 0) && z3::implies(z3::ult(o, Z), v != 0);
+		// The trusted layout: none of the caller's bytes is in the frame.
+		if (frame)
+			known = known &&
+				z3::implies(readable(o), z3::uge(addr + int(j) - frame_addr(0), num(frame)));
+		out.known.push_back(known);
 		out.bytes.push_back({o, v});
 		inside = inside && readable(o);
 		stray.push_back({readable(o), addr + int(j)});
@@ -66,7 +106,13 @@ std::vector<Group> Contract::at_instruction(const PathState &st, uint32_t at) co
 {
 	std::vector<Group> g;
 	for (unsigned r : FIXED_REGISTERS)
-		g.push_back({{[this, now = st.m.v[R0 + r], r] { return now == init.m.v[R0 + r]; },
+		g.push_back({{[this, now = st.m.v[R0 + r], r] {
+				      expr was = init.m.v[R0 + r];
+				      // r1 moves once, by the frame, and back.
+				      if (r == 1 && frame)
+					      return now == was || now == was - num(frame);
+				      return now == was;
+			      },
 			Property::FixedRegisters,
 			"r" + std::to_string(r) + " may differ from its value on entry at " + hex(at), {}}});
 	return g;

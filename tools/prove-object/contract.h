@@ -26,15 +26,24 @@
 // handler runs on r1 and the thread's code reads r2 and r13 at any time.
 constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
 
-// What the proof follows along a path: the machine's state, and the count
+// What the proof follows along a path: the machine's state, the count
 // of the bytes loaded so far, which is the proof's own, not the
-// machine.  Slot LOADS is the count, a slot below NVARS the machine's.
+// machine, and the words of the routine's stack frame, if it makes one.
+// Slot LOADS is the count, a slot below NVARS the machine's, slot
+// NSLOTS + i the frame's word i, at r1_entry - N + 4i.  The frame is kept
+// apart from the memory so that a loop's summary can treat its words as it
+// treats registers: a counter kept in the frame is then a slot like r9.
 constexpr unsigned LOADS = NVARS, NSLOTS = NVARS + 1;
 struct PathState {
 	State m;
 	z3::expr loads;
-	z3::expr &at(unsigned i) { return i == LOADS ? loads : m.v[i]; }
-	const z3::expr &at(unsigned i) const { return i == LOADS ? loads : m.v[i]; }
+	std::vector<z3::expr> frame; // 32 bits each, big-endian as in memory
+	unsigned slots() const { return NSLOTS + unsigned(frame.size()); }
+	z3::expr &at(unsigned i) { return i == LOADS ? loads : i > LOADS ? frame[i - NSLOTS] : m.v[i]; }
+	const z3::expr &at(unsigned i) const
+	{
+		return i == LOADS ? loads : i > LOADS ? frame[i - NSLOTS] : m.v[i];
+	}
 	z3::expr &r(unsigned i) { return m.r(i); }
 	const z3::expr &r(unsigned i) const { return m.r(i); }
 };
@@ -78,6 +87,13 @@ struct LoadOutcome {
 	std::function<std::vector<z3::expr>()> after;
 };
 
+// Fresh words named PREFIX + "frame+" + offset, one for each word of a frame of N bytes.
+std::vector<z3::expr> fresh_frame(z3::context &, const std::string &prefix, uint32_t n);
+
+// The largest frame the prover accepts: a routine of this kind needs a few
+// words, and each is a slot of every loop's summary.
+constexpr uint32_t FRAME_LIMIT = 256;
+
 struct Contract {
 	explicit Contract(z3::context &);
 
@@ -89,6 +105,18 @@ struct Contract {
 	// alignment.  Addresses in the code (Insn::addr, branch targets) are
 	// offsets into the section; a register holds an address, BASE + offset.
 	z3::expr base;
+	// The routine's stack frame: N bytes at [r1_entry - N, r1_entry), made
+	// by a first instruction stwu r1,-N(r1); 0 when it makes none.  The
+	// proof trusts that none of the caller's readable bytes lies there:
+	// the ABI has no red zone, memory below the caller's r1 is not its own.
+	uint32_t frame = 0;
+	void open_frame(uint32_t n);
+	// The offset into the frame of an access made from ST, when it lies
+	// inside the frame, width included, on every input, and the frame is
+	// made (r1 = r1_entry - N) or being made (MAKING, the entry's stwu);
+	// -1 otherwise.
+	int64_t in_frame(const PathState &st, const Access &a, bool making) const;
+	z3::expr frame_addr(uint32_t off) const { return (init.r(1) - num(frame - off)).simplify(); }
 
 	z3::expr num(uint32_t x) const { return c.bv_val(x, 32); }
 	z3::expr readable(const z3::expr &i) const { return z3::ult(i, maxlen) && z3::ule(i, Z); }

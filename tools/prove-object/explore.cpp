@@ -88,14 +88,71 @@ Step step_in_section(const Insn &in, const State &st, const expr &base)
 	return out;
 }
 
+// The frame's words as stores over ST's memory, where a load of the frame
+// finds them.
+static State with_frame(const Contract &k, const PathState &st)
+{
+	State m = st.m;
+	for (uint32_t off = 0; off < k.frame; off++) {
+		unsigned hi = 31 - 8 * (off % 4);
+		m.mem.stores.push_back({k.frame_addr(off), st.frame[off / 4].extract(hi, hi - 7).simplify()});
+	}
+	return m;
+}
+
+// The word of FRAME holding byte OFF, with that byte replaced by V.
+static void put_byte(std::vector<expr> &frame, uint32_t off, const expr &v)
+{
+	expr &w = frame[off / 4];
+	unsigned pos = off % 4;
+	expr out = pos == 0 ? v : w.extract(31, 32 - 8 * pos);
+	if (pos != 0)
+		out = z3::concat(out, v);
+	if (pos != 3)
+		out = z3::concat(out, w.extract(23 - 8 * pos, 0));
+	w = out.simplify();
+}
+
 bool Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next> &next)
 {
 	Step s = step_in_section(in, p.st.m, k.base);
-	for (const Access &a : s.accesses)
-		if (a.store)
-			return false;
-	p.st.m = s.state;
+	bool making = in.addr == g.entry;
+	std::vector<int64_t> where;
+	bool framed = false;
 	for (const Access &a : s.accesses) {
+		where.push_back(k.in_frame(p.st, a, making));
+		framed |= where.back() >= 0;
+		// A store outside the frame ends the path: it is a failure of
+		// its own, and what it changed is not followed.
+		if (a.store && where.back() < 0) {
+			if (k.frame)
+				sink.discharge(p,
+					{[this] { return k.c.bool_val(false); }, Property::NoStores,
+						"the store at " + hex(in.addr) +
+							" may land outside the routine's frame",
+						{}});
+			return false;
+		}
+	}
+	// A load of the frame reads what the frame holds; the others read the
+	// caller's memory, which the frame does not overlap.
+	if (framed)
+		s = step_in_section(in, with_frame(k, p.st), k.base);
+	Memory kept = p.st.m.mem;
+	p.st.m = s.state;
+	p.st.m.mem = kept;
+	for (size_t i = 0; i < s.accesses.size(); i++) {
+		const Access &a = s.accesses[i];
+		if (where[i] >= 0) {
+			// Not a read of the string: none of its checks, no count.
+			if (a.store)
+				for (unsigned j = 0; j < a.width; j++) {
+					unsigned hi = 8 * (a.width - j) - 1;
+					put_byte(p.st.frame, uint32_t(where[i]) + j,
+						a.value.extract(hi, hi - 7).simplify());
+				}
+			continue;
+		}
 		LoadOutcome out = k.loaded(p.st, a, p.addr);
 		for (size_t j = 0; j < out.known.size(); j++) {
 			p.pc.push_back(out.known[j]);

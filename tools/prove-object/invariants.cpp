@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 using z3::expr;
 
@@ -50,7 +51,7 @@ std::map<unsigned, int64_t> steps_of(Explorer &x, const PathState &head, std::ve
 {
 	z3::context &c = x.k.c;
 	std::map<unsigned, int64_t> stride;
-	for (unsigned v = 0; v < NSLOTS; v++) {
+	for (unsigned v = 0; v < head.slots(); v++) {
 		bool wide = head.at(v).get_sort().bv_size() == 32;
 		bool ok = true;
 		int64_t step = 0;
@@ -100,14 +101,45 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	unsigned id = x.proof.loops;
 	std::string prefix = "L" + std::to_string(id) + "_";
 	PathState on_entry = entry.st;
-	Path head{{fresh_state(c, prefix, k.memory), c.bv_const((prefix + "loads").c_str(), 32)}, entry.pc,
-		l.head, 0, entry.bytes};
+	// The frame's words are fresh at the head, like the registers.
+	Path head{{fresh_state(c, prefix, k.memory), c.bv_const((prefix + "loads").c_str(), 32),
+			  fresh_frame(c, prefix, k.frame)},
+		entry.pc, l.head, 0, entry.bytes};
 	expr iterations = c.bv_const((prefix + "k").c_str(), 32);
 
-	// One iteration from any state: the step of each register.
+	// A register that holds an address in the frame on the way in (r1,
+	// or the copy of it the frame is reached through) keeps that value at
+	// the head while no iteration changes it: one iteration from any head
+	// state with these values gives them back, so they hold at every
+	// head.  Were it fresh, no access through it could be known for the
+	// frame's.  One that some path changes is fresh, and the trial again.
+	std::set<unsigned> pinned;
+	for (unsigned v = R0; v < R0 + 32 && k.frame; v++)
+		if ((on_entry.at(v) - k.init.r(1)).simplify().is_numeral())
+			pinned.insert(v);
 	Assume trial;
 	std::vector<Path> backs, ignored;
-	x.step_all(head, &l, &backs, &ignored, trial);
+	for (;;) {
+		for (unsigned v : pinned)
+			head.st.at(v) = on_entry.at(v);
+		backs.clear();
+		ignored.clear();
+		x.step_all(head, &l, &backs, &ignored, trial);
+		std::set<unsigned> kept;
+		for (unsigned v : pinned) {
+			bool same = true;
+			for (const Path &b : backs)
+				same = same && z3::eq(b.st.at(v), on_entry.at(v));
+			if (same)
+				kept.insert(v);
+		}
+		if (kept == pinned)
+			break;
+		for (unsigned v : pinned)
+			if (!kept.count(v))
+				head.st.at(v) = fresh_state(c, prefix, k.memory).v[v];
+		pinned = kept;
+	}
 	std::map<unsigned, int64_t> stride = steps_of(x, head.st, backs);
 
 	std::vector<Term> terms;
@@ -134,7 +166,7 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	terms.push_back({"Z", [&k](const PathState &) { return k.Z; }});
 	terms.push_back({"0", [&k](const PathState &) { return k.num(0); }});
 	PathState probe{fresh_state(c, prefix + "probe_", k.memory),
-		c.bv_const((prefix + "probe_loads").c_str(), 32)};
+		c.bv_const((prefix + "probe_loads").c_str(), 32), fresh_frame(c, prefix + "probe_", k.frame)};
 	for (size_t i = 0; i < terms.size(); i++)
 		for (size_t j = 0; j < terms.size(); j++) {
 			if (i == j)
@@ -197,7 +229,9 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	// Puts the state T in place of the head's fresh constants.
 	auto substitute_head = [&](const PathState &T) {
 		z3::expr_vector from(c), to(c);
-		for (unsigned v = 0; v < NSLOTS; v++) {
+		for (unsigned v = 0; v < head.st.slots(); v++) {
+			if (pinned.count(v))
+				continue;
 			from.push_back(head.st.at(v));
 			to.push_back(T.at(v));
 		}
@@ -215,7 +249,7 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 					pc.push_back(sub(e));
 				pc.push_back(standing(T, iterations));
 				PathState post = b.st;
-				for (unsigned v = 0; v < NSLOTS; v++)
+				for (unsigned v = 0; v < head.st.slots(); v++)
 					post.at(v) = sub(post.at(v));
 				z3::model m(c);
 				expr bad = !standing(post, iterations + 1);

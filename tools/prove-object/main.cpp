@@ -90,11 +90,12 @@ int run_proof(const std::string &trusted_path, const std::string &path, const So
 	std::snprintf(sum, sizeof sum,
 		"%zu instructions, %u returning paths, %u loop summaries, %u solver queries, %.2f s",
 		l.code.size(), p.paths, p.loops, p.queries, secs);
+	std::string stack = p.frame ? ", stack " + std::to_string(p.frame) + " bytes" : "";
 	if (p.failures.empty()) {
-		std::cout << "proved " << ROUTINE << " in " << path << ": " << sum << '\n';
+		std::cout << "proved " << ROUTINE << " in " << path << ": " << sum << stack << '\n';
 		return 0;
 	}
-	std::cout << "not proved: " << p.failures.size() << " properties fail; " << sum << '\n';
+	std::cout << "not proved: " << p.failures.size() << " properties fail; " << sum << stack << '\n';
 	return 1;
 }
 

@@ -58,8 +58,21 @@ const std::vector<std::string> PROPERTIES(std::begin(NAMES), std::end(NAMES));
 
 namespace {
 
+// N when the routine's first instruction is stwu r1,-N(r1), N a positive
+// multiple of 16 (the ABI's alignment of r1) up to FRAME_LIMIT; else 0.
+uint32_t frame_made(const Cfg &g)
+{
+	auto it = g.insn.find(g.entry);
+	if (it == g.insn.end())
+		return 0;
+	uint32_t w = it->second->word, n = 0x10000 - (w & 0xffff);
+	if ((w & 0xffff0000u) != (37u << 26 | 1u << 21 | 1u << 16) || (w & 0x8000) == 0)
+		return 0;
+	return n % 16 == 0 && n <= FRAME_LIMIT ? n : 0;
+}
+
 void static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g,
-	const std::set<std::string> &trusted, Findings &f)
+	const std::set<std::string> &trusted, bool framed, Findings &f)
 {
 	// Every offending word is named, not just the first.
 	std::map<Property, std::string> why;
@@ -84,7 +97,11 @@ void static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g
 			continue;
 		}
 		switch (in.form->kind) {
-		case Kind::Store: add(Property::NoStores, at); break;
+		// With a frame, each store is proven in it on its path instead.
+		case Kind::Store:
+			if (!framed)
+				add(Property::NoStores, at);
+			break;
 		case Kind::Call: add(Property::NoCalls, at); break;
 		case Kind::MoveToSpr: add(Property::SpecialRegisters, at); break;
 		default: break;
@@ -107,6 +124,7 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 {
 	z3::context c;
 	Contract k(c);
+	k.open_frame(frame_made(g));
 	Solver sv(c, QUERY_LIMIT_MS, PROOF_LIMIT_S, options);
 	Proof proof;
 	Findings f;
@@ -133,7 +151,8 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 			"the proof stopped at its bound of " + bound +
 				"; what it had not shown is not proved",
 			""};
-	static_checks(code, r, g, trusted, f);
+	static_checks(code, r, g, trusted, k.frame != 0, f);
+	proof.frame = k.frame;
 	for (unsigned i = 0; i < NPROPERTIES; i++)
 		if (f.found.count(Property(i)))
 			proof.failures.push_back(f.found[Property(i)]);

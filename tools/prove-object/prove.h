@@ -54,11 +54,13 @@ struct Failure {
 struct Proof {
 	std::vector<Failure> failures; // at most one per property
 	unsigned paths = 0, loops = 0, queries = 0;
+	uint32_t frame = 0; // the stack frame's size in bytes, 0 for none
 	std::vector<std::string> invariants; // one line per loop summary
 };
 
 // Throws Disagreement when the cross-check of SolverOptions finds z3 and
-// cvc5 of two minds on a query.
+// cvc5 of two minds on a query.  A stack frame the routine makes is
+// accepted (see Contract::frame); without one every store fails no-stores.
 Proof prove(const Routine &, const std::vector<Insn> &, const Cfg &, const std::set<std::string> &trusted,
 	const SolverOptions & = {});
 
