@@ -45,29 +45,21 @@ inline int hex_digit(char c)
 				       : -1;
 }
 
-// S as a number: "0x" or nothing, then one to MAX_DIGITS digits of either
-// case, and nothing else; EXACT, when set, the number of digits it must
-// have.  False, and X unchanged, for anything else.
-inline bool parse_hex(const std::string &s, uint32_t &x, unsigned max_digits = 8, bool exact = false)
+// A word of the runner's line: exactly eight digits of either case, no
+// "0x" and nothing else.  False, and X unchanged, for anything else.
+inline bool parse_hex8(const std::string &s, uint32_t &x)
 {
-	size_t at = s.compare(0, 2, "0x") == 0 ? 2 : 0, n = s.size() - at;
-	if (n == 0 || n > max_digits || (exact && n != max_digits))
+	if (s.size() != 8)
 		return false;
 	uint32_t v = 0;
-	for (size_t i = at; i < s.size(); i++) {
-		int d = hex_digit(s[i]);
+	for (char c : s) {
+		int d = hex_digit(c);
 		if (d < 0)
 			return false;
 		v = v << 4 | unsigned(d);
 	}
 	x = v;
 	return true;
-}
-
-// A word of the runner's line: exactly eight digits, no "0x".
-inline bool parse_hex8(const std::string &s, uint32_t &x)
-{
-	return s.compare(0, 2, "0x") != 0 && parse_hex(s, x, 8, true);
 }
 
 #endif
