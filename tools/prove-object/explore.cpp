@@ -145,6 +145,7 @@ bool Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next
 		const Access &a = s.accesses[i];
 		if (where[i] >= 0) {
 			// Not a read of the string: none of its checks, no count.
+			sink.frame_access(in.addr, a.store);
 			if (a.store)
 				for (unsigned j = 0; j < a.width; j++) {
 					unsigned hi = 8 * (a.width - j) - 1;

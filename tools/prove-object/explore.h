@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 struct Path {
@@ -25,9 +26,11 @@ struct Path {
 	size_t satisfied = 0; // PC's first SATISFIED terms have a model, or the solver gave up on them
 };
 
-// The failures found, the first per property.
+// The failures found, the first per property, and the instructions seen to
+// store to or load from the routine's frame.
 struct Findings {
 	std::map<Property, Failure> found;
+	std::set<uint32_t> frame_stores, frame_loads;
 	bool failed(Property p) const { return found.count(p); }
 	void note(Property p, const std::string &why, const std::string &cx = "")
 	{
@@ -57,6 +60,8 @@ public:
 	virtual void returned(const Path &p) = 0;
 	// The loop's checked run: kept invariant, and a ranking.
 	virtual void loop_checked(const LoopRun &) = 0;
+	// The instruction at ADDR accessed the routine's frame on P's way.
+	virtual void frame_access(uint32_t addr, bool store) = 0;
 };
 
 // Assumes every obligation and asks the solver nothing: an invariant
@@ -66,6 +71,7 @@ public:
 	bool discharge(const Path &, const Obligation &) override { return true; }
 	void returned(const Path &) override {}
 	void loop_checked(const LoopRun &) override {}
+	void frame_access(uint32_t, bool) override {}
 };
 
 // Checks each obligation with the solver and records what fails, with a
@@ -78,6 +84,10 @@ public:
 	bool discharge(const Path &p, const Obligation &o) override;
 	void returned(const Path &p) override;
 	void loop_checked(const LoopRun &) override;
+	void frame_access(uint32_t addr, bool store) override
+	{
+		(store ? f.frame_stores : f.frame_loads).insert(addr);
+	}
 	unsigned returns = 0;
 
 private:

@@ -153,6 +153,8 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 			""};
 	static_checks(code, r, g, trusted, k.frame != 0, f);
 	proof.frame = k.frame;
+	proof.frame_stores = f.frame_stores;
+	proof.frame_loads = f.frame_loads;
 	for (unsigned i = 0; i < NPROPERTIES; i++)
 		if (f.found.count(Property(i)))
 			proof.failures.push_back(f.found[Property(i)]);

@@ -55,6 +55,10 @@ struct Proof {
 	std::vector<Failure> failures; // at most one per property
 	unsigned paths = 0, loops = 0, queries = 0;
 	uint32_t frame = 0; // the stack frame's size in bytes, 0 for none
+	// The instructions that stored to or loaded from the frame, on the
+	// proof's paths.  On a proof without failures none of them stores
+	// outside the frame or reads more than a byte of the string.
+	std::set<uint32_t> frame_stores, frame_loads;
 	std::vector<std::string> invariants; // one line per loop summary
 };
 
