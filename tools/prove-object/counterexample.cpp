@@ -15,14 +15,15 @@ namespace {
 constexpr uint64_t REPLAY_LIMIT = 4u << 20;
 // The instructions run, on numerals, to check the counterexamples of one
 // property: some seconds.
-constexpr uint64_t RUN_LIMIT = 100000;
+constexpr uint64_t RUN_LIMIT = 200000;
 // The runs of one candidate: from the solver's state, and from others.
 constexpr unsigned VARIANTS = 4;
 
 // One run of the routine on one input, laid out as tests/replay lays it
 // out: the caller's bytes, the rest of their pages 0x55, and a guard page
-// on either side; further off, nothing is known.  The semantics are the
-// proof's own, on numerals.
+// on either side; further off, nothing is known, but for the routine's
+// stack frame of FRAME bytes below the entry's r1, which its stores fill.
+// The semantics are the proof's own, on numerals.
 class Replay {
 public:
 	enum End { Returned, Faulted, Left, Hung, Stopped, Unknown };
@@ -31,11 +32,12 @@ public:
 	uint64_t steps = 0;
 	std::vector<std::pair<uint32_t, unsigned>> loads; // offset from s, width
 
-	bool moved_fixed = false; // r1, r2 or r13 left its entry value at some instruction
+	bool moved_fixed = false; // r1, r2 or r13 left its entry value at some instruction (r1 the frame's)
+	bool stored_outside = false; // it stopped at a store outside the frame
 
 	// The code section lies at BASE, as the solver chose it.
-	Replay(z3::context &c, uint32_t base, uint32_t s, const std::vector<uint8_t> &bytes) :
-		c(c), base(base), s(s), first(s & ~0xfffu), bytes(bytes)
+	Replay(z3::context &c, uint32_t base, uint32_t s, const std::vector<uint8_t> &bytes, uint32_t frame) :
+		c(c), base(base), s(s), first(s & ~0xfffu), frame(frame), bytes(bytes)
 	{
 		mapped = bytes.empty() ? 0 : (((s & 0xfff) + uint32_t(bytes.size()) - 1) | 0xfff) + 1;
 	}
@@ -44,7 +46,10 @@ public:
 	// judged after the step, from its accesses.
 	expr byte(const expr &addr) const
 	{
-		uint32_t o = uint32_t(addr.simplify().get_numeral_uint64()) - s;
+		uint32_t a = uint32_t(addr.simplify().get_numeral_uint64()), o = a - s;
+		auto held = stack.find(a);
+		if (held != stack.end())
+			return c.bv_val(held->second, 8);
 		return c.bv_val(o < bytes.size() ? bytes[o] : 0x55, 8);
 	}
 	void accessed(const Access &x)
@@ -65,12 +70,20 @@ public:
 	{
 		auto number = [](const expr &e) { return uint32_t(e.simplify().get_numeral_uint64()); };
 		uint32_t pc = g.entry, home = (number(st.v[LR]) - base) & ~3u;
-		st.mem = {{}, [this](const expr &a) { return byte(a); }};
+		Memory laid_out{{}, [this](const expr &a) { return byte(a); }};
+		st.mem = laid_out;
 		State entry = st;
 		at = st;
+		uint32_t top = number(entry.r(1));
+		// The offset into the frame of an access that lies wholly inside it, or -1.
+		auto in_frame = [&](const Access &x) {
+			uint32_t off = number(x.addr) - (top - frame);
+			return uint64_t(off) + x.width <= frame ? int64_t(off) : -1;
+		};
 		for (; steps < limit; steps++) {
 			for (unsigned r : FIXED_REGISTERS)
-				moved_fixed |= number(st.r(r)) != number(entry.r(r));
+				moved_fixed |= number(st.r(r)) != number(entry.r(r)) &&
+					!(r == 1 && frame && number(st.r(r)) == top - frame);
 			if (!g.inside(pc)) {
 				end = pc == home ? Returned : Left;
 				at = st;
@@ -83,18 +96,26 @@ public:
 				return;
 			}
 			Step s = step_in_section(*in, st, c.bv_val(base, 32));
-			// A store stops the run, as it stops the proof's path.
-			bool stores = false;
+			// A store outside the frame stops the run, as it stops the
+			// proof's path; a load of the frame is no read of the string.
 			for (const Access &x : s.accesses) {
-				stores |= x.store;
-				if (!x.store)
+				int64_t off = in_frame(x);
+				if (x.store && off < 0) {
+					stored_outside = true;
+					end = Stopped;
+					return;
+				}
+				if (off < 0)
 					accessed(x);
 			}
-			if (stores) {
-				end = Stopped;
-				return;
-			}
+			for (const Access &x : s.accesses)
+				if (x.store)
+					for (unsigned j = 0; j < x.width; j++)
+						stack[top - frame + uint32_t(in_frame(x)) + j] =
+							uint8_t(number(x.value.extract(8 * (x.width - j) - 1,
+								8 * (x.width - 1 - j))));
 			st = s.state;
+			st.mem = laid_out;
 			const std::vector<Next> &next = s.next;
 			if (faulted || unknown) {
 				end = faulted ? Faulted : Unknown;
@@ -119,8 +140,9 @@ public:
 
 private:
 	z3::context &c;
-	uint32_t base, s, first, mapped;
+	uint32_t base, s, first, mapped, frame;
 	const std::vector<uint8_t> &bytes;
+	std::map<uint32_t, uint8_t> stack; // the frame's bytes as stored
 	bool faulted = false, unknown = false;
 };
 
@@ -168,6 +190,8 @@ Shows judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std
 		fails = r.end == Replay::Hung;
 	if (prop == "fixed-registers")
 		fails = r.moved_fixed;
+	if (prop == "no-stores")
+		fails = r.stored_outside;
 	return fails ? Shows::Hidden : Shows::No;
 }
 
@@ -217,7 +241,7 @@ std::string counterexample(const Failing &x)
 	for (uint32_t b : {0x80000000u, 0xffffffffu})
 		tries.push_back({maxlen == num(b)});
 	std::vector<expr> other;
-	std::string hidden, tried;
+	std::string hidden, tried, large;
 	uint64_t budget = RUN_LIMIT;
 	for (size_t t = 0; t < tries.size() + 4 && budget; t++) {
 		z3::model m(c);
@@ -229,8 +253,12 @@ std::string counterexample(const Failing &x)
 		other.push_back(!(maxlen == num(ml) && Z == num(zv) && (s & num(0xfff)) == num(sv & 0xfff)));
 		std::string head =
 			"page-offset 0x" + hex_digits(sv & 0xfff, 3) + " maxlen " + std::to_string(ml);
-		if (n > REPLAY_LIMIT)
-			return "counterexample: too large to run: " + head + " length " + std::to_string(n);
+		if (n > REPLAY_LIMIT) {
+			if (large.empty())
+				large = "counterexample: too large to run: " + head + " length " +
+					std::to_string(n);
+			continue;
+		}
 		if (tried.empty())
 			tried = head;
 		std::map<uint32_t, uint8_t> known;
@@ -272,7 +300,7 @@ std::string counterexample(const Failing &x)
 				while (lr - at - g.entry < g.end - g.entry);
 				st.v[LR] = num(lr);
 			}
-			Replay r(c, at, sa, bytes);
+			Replay r(c, at, sa, bytes, x.k.frame);
 			r.run(g, st, std::min(budget, 64 * (n + 64)));
 			budget -= r.steps;
 			how = std::min(how, judge(r, prop, ml, bytes, st));
@@ -284,6 +312,8 @@ std::string counterexample(const Failing &x)
 	}
 	if (!hidden.empty())
 		return hidden;
+	if (!large.empty())
+		return large;
 	return "counterexample: symbolic only (" + prop + "): no input the solver gave fails when run, " +
 		"whatever the caller's other registers hold" +
 		(tried.empty() ? std::string() : ", the first being " + tried) +

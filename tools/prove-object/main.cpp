@@ -71,6 +71,11 @@ int run_proof(const std::string &trusted_path, const std::string &path, const So
 	double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 	for (const std::string &inv : p.invariants)
 		std::cout << "invariant: " << inv << '\n';
+	// tests/check-object lets these stores and word loads be, once proved.
+	for (uint32_t a : p.frame_stores)
+		std::cout << "frame store " << hex_digits(a) << '\n';
+	for (uint32_t a : p.frame_loads)
+		std::cout << "frame load " << hex_digits(a) << '\n';
 	for (const std::string &name : PROPERTIES) {
 		const Failure *f = nullptr;
 		for (const Failure &x : p.failures)
