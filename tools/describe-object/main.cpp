@@ -135,21 +135,6 @@ std::string binding(unsigned b)
 	}
 }
 
-std::string symbol_type(unsigned t)
-{
-	switch (t) {
-	case STT_NOTYPE: return "NOTYPE";
-	case STT_OBJECT: return "OBJECT";
-	case STT_FUNC: return "FUNC";
-	case STT_SECTION: return "SECTION";
-	case STT_FILE: return "FILE";
-	case STT_COMMON: return "COMMON";
-	case STT_TLS: return "TLS";
-	case STT_GNU_IFUNC: return "IFUNC";
-	default: return std::to_string(t);
-	}
-}
-
 std::string section_index(unsigned i)
 {
 	switch (i) {
@@ -227,7 +212,7 @@ std::map<size_t, GElf_Sym> describe_symbols(Elf *elf, const Sections &secs)
 			table[i] = s;
 			const char *name = elf_strptr(elf, x.second.sh_link, s.st_name);
 			std::printf("symbol %s %s %s %s %s %s\n", binding(GELF_ST_BIND(s.st_info)).c_str(),
-				symbol_type(GELF_ST_TYPE(s.st_info)).c_str(),
+				symbol_type_name(GELF_ST_TYPE(s.st_info)).c_str(),
 				section_index(s.st_shndx).c_str(), hex_digits(s.st_value).c_str(),
 				hex_digits(s.st_size).c_str(), name ? name : "<corrupt>");
 		}

@@ -106,21 +106,6 @@ const char *binding(unsigned b)
 	}
 }
 
-const char *type_name(unsigned t)
-{
-	switch (t) {
-	case STT_NOTYPE: return "NOTYPE";
-	case STT_OBJECT: return "OBJECT";
-	case STT_FUNC: return "FUNC";
-	case STT_SECTION: return "SECTION";
-	case STT_FILE: return "FILE";
-	case STT_COMMON: return "COMMON";
-	case STT_TLS: return "TLS";
-	case STT_GNU_IFUNC: return "GNU_IFUNC";
-	default: return "unknown";
-	}
-}
-
 const char *visibility(unsigned v)
 {
 	switch (v) {
@@ -302,7 +287,7 @@ const Symbol &routine_symbol(
 	if (GELF_ST_BIND(s.st_info) != STB_GLOBAL)
 		f.bad(name + " is " + binding(GELF_ST_BIND(s.st_info)) + ", not global");
 	if (GELF_ST_TYPE(s.st_info) != STT_FUNC)
-		f.bad(name + " is of type " + type_name(GELF_ST_TYPE(s.st_info)) + ", not FUNC");
+		f.bad(name + " is of type " + symbol_type_name(GELF_ST_TYPE(s.st_info)) + ", not FUNC");
 	if (GELF_ST_VISIBILITY(s.st_other) != STV_DEFAULT)
 		f.bad(name + " has " + visibility(GELF_ST_VISIBILITY(s.st_other)) +
 			" visibility, not default");
@@ -432,4 +417,19 @@ Routine read_routine(const std::string &path, const std::string &symbol, ObjectT
 					(syms[i].name.empty() ? std::string("(no name)") : syms[i].name) +
 					", which a link would pull in");
 	return r;
+}
+
+std::string symbol_type_name(unsigned t)
+{
+	switch (t) {
+	case STT_NOTYPE: return "NOTYPE";
+	case STT_OBJECT: return "OBJECT";
+	case STT_FUNC: return "FUNC";
+	case STT_SECTION: return "SECTION";
+	case STT_FILE: return "FILE";
+	case STT_COMMON: return "COMMON";
+	case STT_TLS: return "TLS";
+	case STT_GNU_IFUNC: return "GNU_IFUNC";
+	default: return std::to_string(t);
+	}
 }

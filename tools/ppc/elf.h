@@ -29,15 +29,6 @@ constexpr char ROUTINE[] = "pelkns_strnlen";
 
 enum class ObjectType { Relocatable, Executable };
 
-// The function SYMBOL of PATH, which must be a 32-bit big-endian PowerPC
-// file of TYPE.  Every header field read from the file is checked against
-// the file and its section before it is used.  A relocatable object must
-// moreover be one that links as it reads: SYMBOL its only global or weak
-// definition, a default-visibility global function in the one allocated
-// section of code (PROGBITS, flags exactly alloc and execute, aligned to a
-// word, named .text or .text.*), and nothing else loaded with it but its unwinding table, no
-// start-up or constructor section, no section of a kind the linker may
-// place elsewhere.  Throws std::runtime_error naming what is wrong.
 // A file opened for libelf: a regular file (a FIFO or a directory is
 // refused, not waited on), closed once, with its handle.  Throws
 // std::runtime_error naming the file and what is wrong.  Not copied, so
@@ -54,6 +45,19 @@ struct ElfFile {
 	uint64_t size = 0; // bytes, when it was opened
 };
 
+// The function SYMBOL of PATH, which must be a 32-bit big-endian PowerPC
+// file of TYPE.  Every header field read from the file is checked against
+// the file and its section before it is used.  A relocatable object must
+// moreover be one that links as it reads: SYMBOL its only global or weak
+// definition, a default-visibility global function in the one allocated
+// section of code (PROGBITS, flags exactly alloc and execute, aligned to a
+// word, named .text or .text.*), and nothing else loaded with it but its unwinding table, no
+// start-up or constructor section, no section of a kind the linker may
+// place elsewhere.  Throws std::runtime_error naming what is wrong.
 Routine read_routine(const std::string &path, const std::string &symbol, ObjectType type);
+
+// A symbol's type as the ELF specification names it (STT_FUNC is "FUNC"),
+// or its number when it has no name.
+std::string symbol_type_name(unsigned type);
 
 #endif
