@@ -75,10 +75,13 @@ public:
 		State entry = st;
 		at = st;
 		uint32_t top = number(entry.r(1));
-		// The offset into the frame of an access that lies wholly inside it, or -1.
-		auto in_frame = [&](const Access &x) {
-			uint32_t off = number(x.addr) - (top - frame);
-			return uint64_t(off) + x.width <= frame ? int64_t(off) : -1;
+		// The offset into the frame of an access that lies wholly inside it,
+		// made while the frame is there (r1 below it, or the entry's word
+		// that makes it), or -1: below r1 a signal handler may write.
+		auto in_frame = [&](const Access &x, const State &before, uint32_t at) {
+			uint32_t off = number(x.addr) - (top - frame), r1 = number(before.r(1));
+			bool made = r1 == top - frame || (at == g.entry && r1 == top);
+			return frame && made && uint64_t(off) + x.width <= frame ? int64_t(off) : -1;
 		};
 		for (; steps < limit; steps++) {
 			for (unsigned r : FIXED_REGISTERS)
@@ -99,7 +102,7 @@ public:
 			// A store outside the frame stops the run, as it stops the
 			// proof's path; a load of the frame is no read of the string.
 			for (const Access &x : s.accesses) {
-				int64_t off = in_frame(x);
+				int64_t off = in_frame(x, st, pc);
 				if (x.store && off < 0) {
 					stored_outside = true;
 					end = Stopped;
@@ -111,7 +114,7 @@ public:
 			for (const Access &x : s.accesses)
 				if (x.store)
 					for (unsigned j = 0; j < x.width; j++)
-						stack[top - frame + uint32_t(in_frame(x)) + j] =
+						stack[top - frame + uint32_t(in_frame(x, st, pc)) + j] =
 							uint8_t(number(x.value.extract(8 * (x.width - j) - 1,
 								8 * (x.width - 1 - j))));
 			st = s.state;
