@@ -117,6 +117,11 @@ public:
 						stack[top - frame + uint32_t(in_frame(x, st, pc)) + j] =
 							uint8_t(number(x.value.extract(8 * (x.width - j) - 1,
 								8 * (x.width - 1 - j))));
+			// The back chain, the frame's first word, stays the caller's r1.
+			uint32_t chain = 0;
+			for (unsigned j = 0; j < 4 && frame; j++)
+				chain = chain << 8 | number(byte(c.bv_val(top - frame + j, 32)));
+			moved_fixed |= frame && pc != g.entry && stack.count(top - frame) && chain != top;
 			st = s.state;
 			st.mem = laid_out;
 			const std::vector<Next> &next = s.next;

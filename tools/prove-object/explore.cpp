@@ -141,6 +141,7 @@ bool Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next
 	Memory kept = p.st.m.mem;
 	p.st.m = s.state;
 	p.st.m.mem = kept;
+	bool chain = false;
 	for (size_t i = 0; i < s.accesses.size(); i++) {
 		const Access &a = s.accesses[i];
 		if (where[i] >= 0) {
@@ -152,6 +153,7 @@ bool Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next
 					put_byte(p.st.frame, uint32_t(where[i]) + j,
 						a.value.extract(hi, hi - 7).simplify());
 				}
+			chain |= a.store && where[i] < 4 && !making;
 			continue;
 		}
 		LoadOutcome out = k.loaded(p.st, a, p.addr);
@@ -165,6 +167,13 @@ bool Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next
 			p.pc.push_back(e);
 		p.st.loads = (p.st.loads + int(a.width)).simplify();
 	}
+	// The frame's first word, the back chain, is the caller's r1: an
+	// unwinder or a debugger follows it from r1 at any instruction.
+	if (chain)
+		sink.discharge(p,
+			{[this, word = p.st.frame[0]] { return word == k.init.r(1); },
+				Property::FixedRegisters,
+				"the store at " + hex(in.addr) + " may change the frame's back chain", {}});
 	next = s.next;
 	return true;
 }
