@@ -56,7 +56,7 @@ struct ElfFile {
 // place elsewhere.  Throws std::runtime_error naming what is wrong.
 Routine read_routine(const std::string &path, const std::string &symbol, ObjectType type);
 
-// A symbol's type as the ELF specification names it (STT_FUNC is "FUNC"),
+// A symbol's type as <elf.h> names it, less its STT_ prefix (STT_FUNC is "FUNC"),
 // or its number when it has no name.
 std::string symbol_type_name(unsigned type);
 
