@@ -101,27 +101,36 @@ public:
 			Step s = step_in_section(*in, st, c.bv_val(base, 32));
 			// A store outside the frame stops the run, as it stops the
 			// proof's path; a load of the frame is no read of the string.
+			std::vector<int64_t> offs;
 			for (const Access &x : s.accesses) {
-				int64_t off = in_frame(x, st, pc);
-				if (x.store && off < 0) {
+				offs.push_back(in_frame(x, st, pc));
+				if (x.store && offs.back() < 0) {
 					stored_outside = true;
 					end = Stopped;
 					return;
 				}
-				if (off < 0)
+				if (offs.back() < 0)
 					accessed(x);
 			}
-			for (const Access &x : s.accesses)
-				if (x.store)
-					for (unsigned j = 0; j < x.width; j++)
-						stack[top - frame + uint32_t(in_frame(x, st, pc)) + j] =
-							uint8_t(number(x.value.extract(8 * (x.width - j) - 1,
-								8 * (x.width - 1 - j))));
-			// The back chain, the frame's first word, stays the caller's r1.
-			uint32_t chain = 0;
-			for (unsigned j = 0; j < 4 && frame; j++)
-				chain = chain << 8 | number(byte(c.bv_val(top - frame + j, 32)));
-			moved_fixed |= frame && pc != g.entry && stack.count(top - frame) && chain != top;
+			bool chain = false;
+			for (size_t i = 0; i < s.accesses.size(); i++) {
+				const Access &x = s.accesses[i];
+				if (!x.store)
+					continue;
+				for (unsigned j = 0; j < x.width; j++)
+					stack[top - frame + uint32_t(offs[i]) + j] =
+						uint8_t(number(x.value.extract(
+							8 * (x.width - j) - 1, 8 * (x.width - 1 - j))));
+				chain |= offs[i] < 4;
+			}
+			// The back chain, the frame's first word, which the entry's
+			// stwu wrote, stays the caller's r1 under any later store.
+			if (chain && pc != g.entry) {
+				uint32_t word = 0;
+				for (uint32_t j = 0; j < 4; j++)
+					word = word << 8 | stack[top - frame + j];
+				moved_fixed |= word != top;
+			}
 			st = s.state;
 			st.mem = laid_out;
 			const std::vector<Next> &next = s.next;
