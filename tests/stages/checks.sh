@@ -194,14 +194,10 @@ archive() {
 	have=$("${CROSS_COMPILE}ar" t "$a" | tr '\n' ' ')
 	if [ "${have% }" = "$MEMBERS" ]; then echo "pass archive-members"; else
 		echo "fail archive-members: holds ${have% }, not $MEMBERS"; fi
-	i=0
-	for m in $have; do
-		i=$((i + 1))
-		# The how-manieth of that name, should two share it.
-		nth=$(echo "$have" | tr ' ' '\n' | head -n "$i" | grep -cxF "$m")
-		mkdir -p "$dir/$i"
-		(cd "$dir/$i" && "${CROSS_COMPILE}ar" xN "$nth" "$a" "$m")
-		timeout "$LIMIT" "$SRCTOP/tests/check-object" "$dir/$i/$m" "$@" >"$dir/$i.checks" 2>&1 ||
+	for path in $("$SRCTOP/tests/archive-members" "$a" "$dir"); do
+		m=${path##*/} i=${path%/*}
+		i=${i##*/}
+		timeout "$LIMIT" "$SRCTOP/tests/check-object" "$path" "$@" >"$dir/$i.checks" 2>&1 ||
 			echo "fail check-object: member $i, $m: exit $?"
 		sed "s|^fail \([^:]*\): |fail \1: member $i, $m: |" "$dir/$i.checks"
 	done
