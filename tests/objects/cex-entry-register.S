@@ -5,14 +5,6 @@
 # fail whatever the other registers hold, which maxlen 3 does.
 # expect: fail count
 # expect: fail reads-up-to-count
-	.section .text,"ax",@progbits
-	.p2align 2
-	.globl pelkns_strnlen
-	.type pelkns_strnlen,@function
-pelkns_strnlen:
 #define ON_ENTRY cmpwi 1,7,0x1234; cmpwi 5,4,3; cror 6,6,22
 #define BEFORE_LOOP beq 1,2f
-#include "strnlen-body.inc"
-	.size pelkns_strnlen,.-pelkns_strnlen
-
-	.section .note.GNU-stack,"",@progbits
+#include "strnlen.inc"

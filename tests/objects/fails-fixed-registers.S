@@ -2,14 +2,7 @@
 # It counts in r1 and puts the stack pointer back before it returns; a
 # signal that comes during the scan finds no stack.
 # expect: fail fixed-registers
-	.section .text,"ax",@progbits
-	.p2align 2
-	.globl pelkns_strnlen
-	.type pelkns_strnlen,@function
-pelkns_strnlen:
 #define ON_ENTRY mr 12,1
 #define COUNT 1
 #define RETURN mr 1,12; blr
-#include "strnlen-body.inc"
-	.size pelkns_strnlen,.-pelkns_strnlen
-	.section .note.GNU-stack,"",@progbits
+#include "strnlen.inc"

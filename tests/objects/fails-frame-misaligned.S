@@ -3,14 +3,6 @@
 # keeps: no frame, and its stwu a store like any other.
 # expect: fail no-stores
 # expect: fail returns-to-caller
-	.section .text,"ax",@progbits
-	.p2align 2
-	.globl pelkns_strnlen
-	.type pelkns_strnlen,@function
-pelkns_strnlen:
 #define ON_ENTRY stwu 1,-20(1)
 #define RETURN addi 1,1,20; blr
-#include "strnlen-body.inc"
-	.size pelkns_strnlen,.-pelkns_strnlen
-
-	.section .note.GNU-stack,"",@progbits
+#include "strnlen.inc"

@@ -3,14 +3,6 @@
 # store like any other.
 # expect: fail no-stores
 # expect: fail returns-to-caller
-	.section .text,"ax",@progbits
-	.p2align 2
-	.globl pelkns_strnlen
-	.type pelkns_strnlen,@function
-pelkns_strnlen:
 #define ON_ENTRY stwu 1,-272(1)
 #define RETURN addi 1,1,272; blr
-#include "strnlen-body.inc"
-	.size pelkns_strnlen,.-pelkns_strnlen
-
-	.section .note.GNU-stack,"",@progbits
+#include "strnlen.inc"

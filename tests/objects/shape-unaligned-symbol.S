@@ -3,11 +3,4 @@
 # assembler refuses to put code there, so the symbol is moved afterwards.
 # expect: refused pelkns_strnlen lies at 0x2 in .text, not on a word
 # mangle: symbol:pelkns_strnlen st_value 2
-	.section .text,"ax",@progbits
-	.p2align 2
-	.globl pelkns_strnlen
-	.type pelkns_strnlen,@function
-pelkns_strnlen:
-#include "strnlen-body.inc"
-	.size pelkns_strnlen,.-pelkns_strnlen
-	.section .note.GNU-stack,"",@progbits
+#include "strnlen.inc"
