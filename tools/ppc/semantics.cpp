@@ -115,21 +115,75 @@ Regs to_regs(const State &st)
 
 namespace {
 
-// Fields of the instruction word.
-unsigned opRT(uint32_t w) { return w >> 21 & 31; }
-unsigned opRA(uint32_t w) { return w >> 16 & 31; }
-unsigned opRB(uint32_t w) { return w >> 11 & 31; }
-int32_t opSI(uint32_t w) { return int16_t(w & 0xffff); }
-uint32_t opUI(uint32_t w) { return w & 0xffff; }
-bool opRc(uint32_t w) { return w & 1; }
-unsigned opBF(uint32_t w) { return w >> 23 & 7; }
-unsigned opBO(uint32_t w) { return w >> 21 & 31; }
-unsigned opBI(uint32_t w) { return w >> 16 & 31; }
-int32_t opBD(uint32_t w) { return int16_t(w & 0xfffc); }
-int32_t opLI(uint32_t w) { return int32_t((w & 0x03fffffc) << 6) >> 6; }
-unsigned opSH(uint32_t w) { return w >> 11 & 31; }
-unsigned opMB(uint32_t w) { return w >> 6 & 31; }
-unsigned opME(uint32_t w) { return w >> 1 & 31; }
+// Where each field lies in the word, and what its special cases are
+// (sample_cases): the one table every operand is read through.
+enum class Sort { Reg, Imm, CrField, CrBit, Every, OneField, Ctr };
+struct FieldAt {
+	const char *name;
+	unsigned lsb, bits;
+	Sort sort;
+};
+
+FieldAt field_at(Field f)
+{
+	switch (f) {
+	case Field::RT: return {"rD", 21, 5, Sort::Reg};
+	case Field::RS: return {"rS", 21, 5, Sort::Reg};
+	case Field::RA: return {"rA", 16, 5, Sort::Reg};
+	case Field::RB: return {"rB", 11, 5, Sort::Reg};
+	case Field::SI: return {"SI", 0, 16, Sort::Imm};
+	case Field::UI: return {"UI", 0, 16, Sort::Imm};
+	case Field::D: return {"D", 0, 16, Sort::Imm};
+	case Field::SH: return {"SH", 11, 5, Sort::Imm};
+	case Field::MB: return {"MB", 6, 5, Sort::Imm};
+	case Field::ME: return {"ME", 1, 5, Sort::Imm};
+	case Field::Rc: return {"Rc", 0, 1, Sort::Imm};
+	case Field::BF: return {"BF", 23, 3, Sort::CrField};
+	case Field::BFA: return {"BFA", 18, 3, Sort::CrField};
+	case Field::BT: return {"BT", 21, 5, Sort::CrBit};
+	case Field::BA: return {"BA", 16, 5, Sort::CrBit};
+	case Field::BB: return {"BB", 11, 5, Sort::CrBit};
+	case Field::BI: return {"BI", 16, 5, Sort::CrBit};
+	case Field::BO: return {"BO", 21, 5, Sort::Every};
+	case Field::BD: return {"BD", 2, 14, Sort::Imm};
+	case Field::LI: return {"LI", 2, 24, Sort::Imm};
+	case Field::FXM: return {"FXM", 12, 8, Sort::OneField};
+	case Field::BC: return {"BC", 6, 5, Sort::Every};
+	case Field::CTR: return {"CTR", 0, 0, Sort::Ctr};
+	}
+	throw std::logic_error("internal error: a field with no place in the word");
+}
+
+uint32_t fld(Field f, uint32_t w)
+{
+	FieldAt a = field_at(f);
+	return a.bits ? w >> a.lsb & ((1u << a.bits) - 1) : 0;
+}
+// F's bits as a two's complement number, times SCALE.
+int32_t signed_fld(Field f, uint32_t w, int32_t scale = 1)
+{
+	unsigned bits = field_at(f).bits;
+	uint32_t v = fld(f, w), top = 1u << (bits - 1);
+	return int32_t((v ^ top) - top) * scale;
+}
+
+// The fields by the names the run functions use; RT and RS, BT and RT,
+// BA and RA, BB and RB lie in the same bits.
+unsigned opRT(uint32_t w) { return fld(Field::RT, w); }
+unsigned opRA(uint32_t w) { return fld(Field::RA, w); }
+unsigned opRB(uint32_t w) { return fld(Field::RB, w); }
+int32_t opSI(uint32_t w) { return signed_fld(Field::SI, w); }
+uint32_t opUI(uint32_t w) { return fld(Field::UI, w); }
+bool opRc(uint32_t w) { return fld(Field::Rc, w); }
+unsigned opBF(uint32_t w) { return fld(Field::BF, w); }
+unsigned opBO(uint32_t w) { return fld(Field::BO, w); }
+unsigned opBI(uint32_t w) { return fld(Field::BI, w); }
+int32_t opBD(uint32_t w) { return signed_fld(Field::BD, w, 4); }
+int32_t opLI(uint32_t w) { return signed_fld(Field::LI, w, 4); }
+unsigned opSH(uint32_t w) { return fld(Field::SH, w); }
+unsigned opMB(uint32_t w) { return fld(Field::MB, w); }
+unsigned opME(uint32_t w) { return fld(Field::ME, w); }
+unsigned opBC(uint32_t w) { return fld(Field::BC, w); }
 
 expr num(z3::context &c, uint32_t x) { return c.bv_val(x, 32); }
 expr bit(const expr &x, unsigned lsb) { return x.extract(lsb, lsb); }
@@ -166,11 +220,8 @@ void record(State &st, unsigned rd, const expr &value, bool rc)
 	}
 }
 
-// FLAWED reads r0 for rA = 0: the semantics the comparison must refuse.
-template <bool Flawed = false> expr ra_or_zero(z3::context &c, State &st, uint32_t w)
-{
-	return opRA(w) || Flawed ? st.r(opRA(w)) : num(c, 0);
-}
+// rA, or 0 for rA = 0, as every form that allows it reads it.
+expr ra_or_zero(z3::context &c, State &st, uint32_t w) { return opRA(w) ? st.r(opRA(w)) : num(c, 0); }
 
 std::vector<Next> fall(z3::context &c, uint32_t pc) { return {{c.bool_val(true), num(c, pc + 4)}}; }
 
@@ -244,17 +295,15 @@ int32_t disp(std::mt19937 &g) { return (int32_t(g() % 0x3ff8) - 0x1ffc) * 4; }
 
 // --- the forms ---
 
-template <bool Flawed>
 std::vector<Next> run_addi(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	record(st, opRT(w), ra_or_zero<Flawed>(c, st, w) + num(c, opSI(w)), false);
+	record(st, opRT(w), ra_or_zero(c, st, w) + num(c, opSI(w)), false);
 	return fall(c, pc);
 }
 
-template <bool Flawed>
 std::vector<Next> run_addis(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	record(st, opRT(w), ra_or_zero<Flawed>(c, st, w) + num(c, uint32_t(opSI(w)) << 16), false);
+	record(st, opRT(w), ra_or_zero(c, st, w) + num(c, uint32_t(opSI(w)) << 16), false);
 	return fall(c, pc);
 }
 
@@ -299,6 +348,7 @@ std::vector<Next> run_logi(z3::context &c, uint32_t w, uint32_t pc, State &st, s
 	case 26: record(st, opRA(w), s ^ num(c, opUI(w)), false); break;
 	case 28: record(st, opRA(w), s & num(c, opUI(w)), true); break;
 	case 29: record(st, opRA(w), s & num(c, opUI(w) << 16), true); break;
+	default: throw std::logic_error("internal error: no logical immediate of that opcode");
 	}
 	return fall(c, pc);
 }
@@ -338,15 +388,15 @@ std::vector<Next> run_xo(z3::context &c, uint32_t w, uint32_t pc, State &st, std
 	case 316: record(st, opRA(w), s ^ b, opRc(w)); break;
 	case 124: record(st, opRA(w), ~(s | b), opRc(w)); break;
 	case 954: record(st, opRA(w), z3::sext(s.extract(7, 0), 24), opRc(w)); break;
+	default: throw std::logic_error("internal error: no XO-form of that extended opcode");
 	}
 	return fall(c, pc);
 }
 bool rb_zero(uint32_t w) { return opRB(w) == 0; }
 
-expr ea(z3::context &c, uint32_t w, State &st, bool indexed, bool flawed)
+expr ea(z3::context &c, uint32_t w, State &st, bool indexed)
 {
-	expr base = opRA(w) || flawed ? st.r(opRA(w)) : num(c, 0);
-	return (base + (indexed ? st.r(opRB(w)) : num(c, opSI(w)))).simplify();
+	return (ra_or_zero(c, st, w) + (indexed ? st.r(opRB(w)) : num(c, opSI(w)))).simplify();
 }
 
 // A big-endian load or store of WIDTH bytes at ADDR, recorded in ACC.
@@ -369,11 +419,11 @@ void store(State &st, const expr &addr, unsigned width, const expr &value, std::
 }
 
 // Loads: D-form (disp) or X-form (index), with or without update.
-template <unsigned Width, bool Indexed, bool Update, bool Flawed = false>
+template <unsigned Width, bool Indexed, bool Update>
 std::vector<Next> run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
 	// An update form with rA = 0 is no valid word, so rA is its base.
-	expr addr = ea(c, w, st, Indexed, Flawed);
+	expr addr = ea(c, w, st, Indexed);
 	expr value = load(st, addr, Width, acc);
 	st.r(opRT(w)) = z3::zext(value, 32 - 8 * Width).simplify();
 	if (Update)
@@ -382,16 +432,14 @@ std::vector<Next> run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, s
 }
 
 // Stores: the low WIDTH bytes of rS, read before an update writes rA, which
-// may be rS itself.  BADLY is the flawed table's: stwu writes back its
-// address + 4, sth stores three bytes.
-template <unsigned Width, bool Indexed, bool Update, bool Badly = false>
+// may be rS itself.
+template <unsigned Width, bool Indexed, bool Update>
 std::vector<Next> run_store(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
-	expr addr = ea(c, w, st, Indexed, false);
-	unsigned width = Badly && Width == 2 && !Update ? 3 : Width;
-	store(st, addr, width, st.r(opRT(w)).extract(8 * width - 1, 0), acc);
+	expr addr = ea(c, w, st, Indexed);
+	store(st, addr, Width, st.r(opRT(w)).extract(8 * Width - 1, 0), acc);
 	if (Update)
-		st.r(opRA(w)) = Badly && Width == 4 ? (addr + 4).simplify() : addr;
+		st.r(opRA(w)) = addr;
 	return fall(c, pc);
 }
 
@@ -463,13 +511,13 @@ uint32_t gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
 template <unsigned Spr>
 std::vector<Next> run_mtspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	st.v[Spr == 9 ? CTR : LR] = st.r(opRT(w));
+	st.v[Spr] = st.r(opRT(w));
 	return fall(c, pc);
 }
 template <unsigned Spr>
 std::vector<Next> run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	st.r(opRT(w)) = st.v[Spr == 9 ? CTR : LR];
+	st.r(opRT(w)) = st.v[Spr];
 	return fall(c, pc);
 }
 
@@ -489,6 +537,7 @@ std::vector<Next> run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st
 	case 449: r = a | b; break;
 	case 417: r = a | ~b; break;
 	case 193: r = a ^ b; break;
+	default: throw std::logic_error("internal error: no CR logic of that extended opcode");
 	}
 	unsigned bt = opRT(w), f = bt / 4, at = 3 - bt % 4;
 	expr old = st.v[CR0 + f];
@@ -501,14 +550,15 @@ std::vector<Next> run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st
 
 std::vector<Next> run_mcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	st.v[CR0 + opBF(w)] = st.v[CR0 + (w >> 18 & 7)];
+	st.v[CR0 + opBF(w)] = st.v[CR0 + fld(Field::BFA, w)];
 	return fall(c, pc);
 }
 
-// Branches.
+// Branches; LINKS, the form's LK bit, sets LR to the next word.
+template <bool Links>
 std::vector<Next> run_b(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	if (w & 1)
+	if (Links)
 		st.v[LR] = num(c, pc + 4);
 	return {{c.bool_val(true), num(c, pc + opLI(w))}};
 }
@@ -520,10 +570,11 @@ uint32_t gen_b(const Form &f, std::mt19937 &g, uint32_t[36])
 
 // bcl links whether or not it branches: position-independent code takes
 // its own address with it.
+template <bool Links>
 std::vector<Next> run_bc(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr cond = branch_cond(c, w, st);
-	if (w & 1)
+	if (Links)
 		st.v[LR] = num(c, pc + 4);
 	return branch_to(c, cond, num(c, pc + opBD(w)), pc);
 }
@@ -538,7 +589,7 @@ std::vector<Next> run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, 
 {
 	expr s = st.r(opRT(w));
 	for (unsigned i = 0; i < 8; i++)
-		if (w >> (19 - i) & 1)
+		if (fld(Field::FXM, w) >> (7 - i) & 1)
 			st.v[CR0 + i] = s.extract(31 - 4 * i, 28 - 4 * i).simplify();
 	return fall(c, pc);
 }
@@ -599,14 +650,10 @@ uint32_t gen_any(const Form &f, std::mt19937 &g, uint32_t[36])
 // --- forms that compilers pick under some -mcpu: isel, addze, cntlzw,
 // the shifts by a register, mulli, mfcr, lmw and stmw ---
 
-// BADLY, in each of them, is the flawed table's (forms_with_bad_results).
-
 // isel: rT = rA (or 0) when CR bit BC is set, else rB.
-unsigned opBC(uint32_t w) { return w >> 6 & 31; }
-template <bool Badly = false>
 std::vector<Next> run_isel(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	expr pick = cr_bit(st, opBC(w)) == c.bv_val(Badly ? 0 : 1, 1);
+	expr pick = cr_bit(st, opBC(w)) == c.bv_val(1, 1);
 	record(st, opRT(w), z3::ite(pick, ra_or_zero(c, st, w), st.r(opRB(w))), false);
 	return fall(c, pc);
 }
@@ -614,12 +661,10 @@ bool bc_set(uint32_t w, const uint32_t r[36]) { return r[32] >> (31 - opBC(w)) &
 bool bc_clear(uint32_t w, const uint32_t r[36]) { return !bc_set(w, r); }
 
 // addze: rT = rA + CA, and CA its carry out.
-template <bool Badly = false>
 std::vector<Next> run_addze(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	expr a = st.r(opRA(w)), ca = bit(st.v[XER], 29);
-	if (!Badly)
-		set_ca(st, carry(a, num(c, 0), ca));
+	set_ca(st, carry(a, num(c, 0), ca));
 	record(st, opRT(w), a + z3::zext(ca, 31), opRc(w));
 	return fall(c, pc);
 }
@@ -637,10 +682,9 @@ uint32_t gen_addze(const Form &f, std::mt19937 &g, uint32_t regs[36])
 }
 
 // cntlzw: rA = the number of leading zero bits of rS, 32 for 0.
-template <bool Badly = false>
 std::vector<Next> run_cntlzw(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	expr s = st.r(opRT(w)), n = num(c, Badly ? 31 : 32);
+	expr s = st.r(opRT(w)), n = num(c, 32);
 	for (unsigned i = 0; i < 32; i++) // the highest set bit decides: the outermost ite
 		n = z3::ite(bit(s, i) == c.bv_val(1, 1), num(c, 31 - i), n);
 	record(st, opRA(w), n, opRc(w));
@@ -662,10 +706,10 @@ uint32_t gen_cntlzw(const Form &f, std::mt19937 &g, uint32_t regs[36])
 
 // srw and slw: rS shifted by the low six bits of rB, so that 32 to 63
 // give 0; z3's shifts give 0 for an amount of 32 or more as well.
-template <bool Right, bool Badly = false>
+template <bool Right>
 std::vector<Next> run_shift(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	expr s = st.r(opRT(w)), n = st.r(opRB(w)) & num(c, Badly ? 31 : 63);
+	expr s = st.r(opRT(w)), n = st.r(opRB(w)) & num(c, 63);
 	record(st, opRA(w), Right ? z3::lshr(s, n) : z3::shl(s, n), opRc(w));
 	return fall(c, pc);
 }
@@ -682,10 +726,9 @@ uint32_t gen_shift(const Form &f, std::mt19937 &g, uint32_t regs[36])
 }
 
 // mulli: the low word of rA times SI.
-template <bool Badly = false>
 std::vector<Next> run_mulli(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	record(st, opRT(w), st.r(opRA(w)) * num(c, Badly ? opUI(w) : opSI(w)), false);
+	record(st, opRT(w), st.r(opRA(w)) * num(c, opSI(w)), false);
 	return fall(c, pc);
 }
 bool product_overflows(uint32_t w, const uint32_t r[36])
@@ -696,21 +739,20 @@ bool product_overflows(uint32_t w, const uint32_t r[36])
 bool product_fits(uint32_t w, const uint32_t r[36]) { return !product_overflows(w, r); }
 bool ra_negative(uint32_t w, const uint32_t r[36]) { return r[opRA(w)] >> 31; }
 
-template <bool Badly = false>
 std::vector<Next> run_mfcr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	st.r(opRT(w)) = (Badly ? st.cr() & num(c, 0x0fffffff) : st.cr()).simplify();
+	st.r(opRT(w)) = st.cr().simplify();
 	return fall(c, pc);
 }
-bool fxm_all(uint32_t w, const uint32_t[36]) { return (w >> 12 & 0xff) == 0xff; }
+bool fxm_all(uint32_t w, const uint32_t[36]) { return fld(Field::FXM, w) == 0xff; }
 
 // lmw and stmw: rT (rS) up to r31, a word each, from EA on.  An lmw whose
 // rA is among the registers it loads is no valid word.
-template <bool Store, bool Badly = false>
+template <bool Store>
 std::vector<Next> run_multiple(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
-	expr addr = ea(c, w, st, false, false);
-	for (unsigned r = opRT(w); r < (Badly ? 31 : 32); r++) {
+	expr addr = ea(c, w, st, false);
+	for (unsigned r = opRT(w); r < 32; r++) {
 		expr at = (addr + int(4 * (r - opRT(w)))).simplify();
 		if (Store)
 			store(st, at, 4, st.r(r), acc);
@@ -752,31 +794,97 @@ uint32_t gen_multiple(const Form &f, std::mt19937 &g, uint32_t regs[36])
 	return f.encode({{RT, rt}, {F::RA, ra}, {F::D, d}});
 }
 
-enum class Flaw { None, Ra0AsR0, BadStores, BadResults };
+// The constructors of the forms whose record the proof reads: each takes
+// a fact once and makes of it both the record's field and the run
+// function, so that the two cannot say different things.
 
-template <Flaw Is> std::vector<Form> make_forms()
+// A load or store of WIDTH bytes, at rA (or 0) + rB when INDEXED, else
+// + D; with UPDATE, rA takes the address, and rA = 0 is no valid word (nor,
+// for a load, rA = rD).  The primary opcode, or the extended one and Rc 0.
+template <Kind K, unsigned Width, bool Indexed, bool Update> Form access(const char *name, uint32_t match)
+{
+	using F = Field;
+	constexpr bool St = K == Kind::Store;
+	static_assert(St || K == Kind::Load, "an access is a load or a store");
+	Form f{name, {name}, Indexed ? XRc : P, match,
+		!Update      ? always
+			: St ? ra_nonzero
+			     : update_ok,
+		K, St ? run_store<Width, Indexed, Update> : run_load<Width, Indexed, Update>, gen_access,
+		{St ? F::RS : F::RT, F::RA, Indexed ? F::RB : F::D}};
+	f.width = Width;
+	f.indexed = Indexed;
+	f.update = Update;
+	return f;
+}
+template <unsigned Width, bool Indexed, bool Update> Form load(const char *name, uint32_t match)
+{
+	return access<Kind::Load, Width, Indexed, Update>(name, match);
+}
+template <unsigned Width, bool Indexed, bool Update> Form store(const char *name, uint32_t match)
+{
+	return access<Kind::Store, Width, Indexed, Update>(name, match);
+}
+
+// lmw and stmw: a word a register, rT (rS) to r31, at rA (or 0) + D.
+template <bool Store> Form multiple(const char *name, uint32_t match, Case last)
+{
+	using F = Field;
+	Form f{name, {name}, P, match, Store ? always : lmw_ok, Store ? Kind::Store : Kind::Load,
+		run_multiple<Store>, gen_multiple, {Store ? F::RS : F::RT, F::RA, F::D}};
+	f.width = 4;
+	f.cases = {last};
+	return f;
+}
+
+// b and bl, bc and bcl: to the word LI or BD away; LINKS sets LR.
+template <bool Links>
+Form relative(const char *name, std::vector<std::string> cs_ids, uint32_t match, bool conditional)
+{
+	using F = Field;
+	Form f{name, std::move(cs_ids), 0xfc000003, match | Links, conditional ? bo_ok : always,
+		Links ? Kind::Call : Kind::Branch, conditional ? run_bc<Links> : run_b<Links>,
+		conditional ? gen_bc : gen_b,
+		conditional ? std::vector<Field>{F::BO, F::BI, F::BD, F::CTR} : std::vector<Field>{F::LI}};
+	f.links = Links;
+	return f;
+}
+
+// bclr and bcctr: to the word VIA (LR or CTR) points at.  With LK set, a
+// call to a register, known only to be refused: no semantics.
+template <Var Via, bool Links>
+Form through(const char *name, std::vector<std::string> cs_ids, uint32_t match, bool (*valid)(uint32_t),
+	Sampler sample)
+{
+	static_assert(Via == LR || Via == CTR, "a branch goes through LR or CTR");
+	Form f{name, std::move(cs_ids), XL, match | Links, valid, Links ? Kind::Call : Kind::Branch,
+		Links ? nullptr : run_bcreg<Via>, Links ? nullptr : sample,
+		Links ? std::vector<Field>{} : std::vector<Field>{Field::BO, Field::BI, Field::CTR}};
+	f.via = Via;
+	f.links = Links;
+	return f;
+}
+
+// mtctr and mtlr, mfctr and mflr.  A move to LR is the one the proof asks
+// about (special-registers).
+template <Var Spr> Form move_to(const char *name)
+{
+	return {name, {name}, SPR, 0x7c0003a6 | (Spr == CTR ? 9u : 8u) << 16, always,
+		Spr == LR ? Kind::MoveToSpr : Kind::Plain, run_mtspr<Spr>, gen_any, {Field::RS}};
+}
+template <Var Spr> Form move_from(const char *name)
+{
+	Form f{name, {name}, SPR, 0x7c0002a6 | (Spr == CTR ? 9u : 8u) << 16, always, Kind::Plain,
+		run_mfspr<Spr>, gen_any, {Field::RT}};
+	if (Spr == CTR)
+		f.operands.push_back(Field::CTR);
+	return f;
+}
+
+std::vector<Form> make_forms()
 {
 	using K = Kind;
 	using F = Field;
-	constexpr bool R0 = Is == Flaw::Ra0AsR0, BS = Is == Flaw::BadStores, BR = Is == Flaw::BadResults;
-	const std::vector<Field> DF = {F::RT, F::RA, F::D}, XF = {F::RT, F::RA, F::RB};
-	const std::vector<Field> SDF = {F::RS, F::RA, F::D}, SXF = {F::RS, F::RA, F::RB};
-	// Loads and stores: width, indexed, update.
-	auto mem = [](Form f, unsigned width, bool indexed, bool update) {
-		f.width = width;
-		f.indexed = indexed;
-		f.update = update;
-		return f;
-	};
-	auto via = [](Form f, unsigned reg, bool links) {
-		f.via = reg;
-		f.links = links;
-		return f;
-	};
-	auto links = [](Form f) {
-		f.links = true;
-		return f;
-	};
 	// Cases of the values read, and the CPU that has the form.
 	auto also = [](Form f, std::vector<Case> cases, const char *cpu = nullptr) {
 		f.cases = std::move(cases);
@@ -787,11 +895,12 @@ template <Flaw Is> std::vector<Form> make_forms()
 		f.op = o;
 		return f;
 	};
+	const std::vector<Field> CRL = {F::BT, F::BA, F::BB};
 	return {
-		op({"addi", {"addi", "li"}, P, 0x38000000, always, K::Plain, run_addi<R0>, gen_any,
+		op({"addi", {"addi", "li"}, P, 0x38000000, always, K::Plain, run_addi, gen_any,
 			   {F::RT, F::RA, F::SI}},
 			Op::AddImmediate),
-		{"addis", {"addis", "lis"}, P, 0x3c000000, always, K::Plain, run_addis<R0>, gen_any,
+		{"addis", {"addis", "lis"}, P, 0x3c000000, always, K::Plain, run_addis, gen_any,
 			{F::RT, F::RA, F::SI}},
 		{"addic", {"addic"}, P, 0x30000000, always, K::Plain, run_addic<false>, gen_addic,
 			{F::RT, F::RA, F::SI}},
@@ -837,151 +946,91 @@ template <Flaw Is> std::vector<Form> make_forms()
 			{F::RS, F::RA, F::RB, F::Rc}},
 		{"extsb", {"extsb"}, X, 0x7c000774, rb_zero, K::Plain, run_xo<954>, gen_any,
 			{F::RS, F::RA, F::Rc}},
-		mem({"lbz", {"lbz"}, P, 0x88000000, always, K::Load, run_load<1, false, false, R0>,
-			    gen_access, DF},
-			1, false, false),
-		mem({"lbzu", {"lbzu"}, P, 0x8c000000, update_ok, K::Load, run_load<1, false, true>,
-			    gen_access, DF},
-			1, false, true),
-		mem({"lbzx", {"lbzx"}, XRc, 0x7c0000ae, always, K::Load, run_load<1, true, false, R0>,
-			    gen_access, XF},
-			1, true, false),
-		mem({"lbzux", {"lbzux"}, XRc, 0x7c0000ee, update_ok, K::Load, run_load<1, true, true>,
-			    gen_access, XF},
-			1, true, true),
-		mem({"lhz", {"lhz"}, P, 0xa0000000, always, K::Load, run_load<2, false, false, R0>,
-			    gen_access, DF},
-			2, false, false),
-		mem({"lhzu", {"lhzu"}, P, 0xa4000000, update_ok, K::Load, run_load<2, false, true>,
-			    gen_access, DF},
-			2, false, true),
-		mem({"lhzux", {"lhzux"}, XRc, 0x7c00026e, update_ok, K::Load, run_load<2, true, true>,
-			    gen_access, XF},
-			2, true, true),
-		mem({"lhzx", {"lhzx"}, XRc, 0x7c00022e, always, K::Load, run_load<2, true, false, R0>,
-			    gen_access, XF},
-			2, true, false),
-		mem({"lwz", {"lwz"}, P, 0x80000000, always, K::Load, run_load<4, false, false, R0>,
-			    gen_access, DF},
-			4, false, false),
-		mem({"lwzu", {"lwzu"}, P, 0x84000000, update_ok, K::Load, run_load<4, false, true>,
-			    gen_access, DF},
-			4, false, true),
-		mem({"lwzx", {"lwzx"}, XRc, 0x7c00002e, always, K::Load, run_load<4, true, false, R0>,
-			    gen_access, XF},
-			4, true, false),
-		mem({"stb", {"stb"}, P, 0x98000000, always, K::Store, run_store<1, false, false>, gen_access,
-			    SDF},
-			1, false, false),
-		mem({"stbu", {"stbu"}, P, 0x9c000000, ra_nonzero, K::Store, run_store<1, false, true>,
-			    gen_access, SDF},
-			1, false, true),
-		mem({"sth", {"sth"}, P, 0xb0000000, always, K::Store, run_store<2, false, false, BS>,
-			    gen_access, SDF},
-			2, false, false),
-		mem({"sthu", {"sthu"}, P, 0xb4000000, ra_nonzero, K::Store, run_store<2, false, true>,
-			    gen_access, SDF},
-			2, false, true),
-		mem({"stw", {"stw"}, P, 0x90000000, always, K::Store, run_store<4, false, false>, gen_access,
-			    SDF},
-			4, false, false),
-		mem({"stwu", {"stwu"}, P, 0x94000000, ra_nonzero, K::Store, run_store<4, false, true, BS>,
-			    gen_access, SDF},
-			4, false, true),
-		mem({"stbx", {"stbx"}, XRc, 0x7c0001ae, always, K::Store, run_store<1, true, false>,
-			    gen_access, SXF},
-			1, true, false),
-		mem({"sthx", {"sthx"}, XRc, 0x7c00032e, always, K::Store, run_store<2, true, false>,
-			    gen_access, SXF},
-			2, true, false),
-		mem({"stwx", {"stwx"}, XRc, 0x7c00012e, always, K::Store, run_store<4, true, false>,
-			    gen_access, SXF},
-			4, true, false),
-		mem({"stbux", {"stbux"}, XRc, 0x7c0001ee, ra_nonzero, K::Store, run_store<1, true, true>,
-			    gen_access, SXF},
-			1, true, true),
-		mem({"stwux", {"stwux"}, XRc, 0x7c00016e, ra_nonzero, K::Store, run_store<4, true, true>,
-			    gen_access, SXF},
-			4, true, true),
-		{"mtctr", {"mtctr"}, SPR, 0x7c0903a6, always, K::Plain, run_mtspr<9>, gen_any, {F::RS}},
-		{"mtlr", {"mtlr"}, SPR, 0x7c0803a6, always, K::MoveToSpr, run_mtspr<8>, gen_any, {F::RS}},
-		{"mfctr", {"mfctr"}, SPR, 0x7c0902a6, always, K::Plain, run_mfspr<9>, gen_any,
-			{F::RT, F::CTR}},
-		{"mflr", {"mflr"}, SPR, 0x7c0802a6, always, K::Plain, run_mfspr<8>, gen_any, {F::RT}},
-		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, run_crlogic<257>, gen_any,
-			{F::BT, F::BA, F::BB}},
-		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, run_crlogic<129>, gen_any,
-			{F::BT, F::BA, F::BB}},
+		load<1, false, false>("lbz", 0x88000000),
+		load<1, false, true>("lbzu", 0x8c000000),
+		load<1, true, false>("lbzx", 0x7c0000ae),
+		load<1, true, true>("lbzux", 0x7c0000ee),
+		load<2, false, false>("lhz", 0xa0000000),
+		load<2, false, true>("lhzu", 0xa4000000),
+		load<2, true, true>("lhzux", 0x7c00026e),
+		load<2, true, false>("lhzx", 0x7c00022e),
+		load<4, false, false>("lwz", 0x80000000),
+		load<4, false, true>("lwzu", 0x84000000),
+		load<4, true, false>("lwzx", 0x7c00002e),
+		store<1, false, false>("stb", 0x98000000),
+		store<1, false, true>("stbu", 0x9c000000),
+		store<2, false, false>("sth", 0xb0000000),
+		store<2, false, true>("sthu", 0xb4000000),
+		store<4, false, false>("stw", 0x90000000),
+		store<4, false, true>("stwu", 0x94000000),
+		store<1, true, false>("stbx", 0x7c0001ae),
+		store<2, true, false>("sthx", 0x7c00032e),
+		store<4, true, false>("stwx", 0x7c00012e),
+		store<1, true, true>("stbux", 0x7c0001ee),
+		store<4, true, true>("stwux", 0x7c00016e),
+		move_to<CTR>("mtctr"),
+		move_to<LR>("mtlr"),
+		move_from<CTR>("mfctr"),
+		move_from<LR>("mflr"),
+		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, run_crlogic<257>, gen_any, CRL},
+		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, run_crlogic<129>, gen_any, CRL},
 		{"creqv", {"creqv", "crset"}, XRc, 0x4c000242, always, K::Plain, run_crlogic<289>, gen_any,
-			{F::BT, F::BA, F::BB}},
-		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, run_crlogic<225>, gen_any,
-			{F::BT, F::BA, F::BB}},
+			CRL},
+		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, run_crlogic<225>, gen_any, CRL},
 		{"crnor", {"crnor", "crnot"}, XRc, 0x4c000042, always, K::Plain, run_crlogic<33>, gen_any,
-			{F::BT, F::BA, F::BB}},
+			CRL},
 		{"cror", {"cror", "crmove"}, XRc, 0x4c000382, always, K::Plain, run_crlogic<449>, gen_any,
-			{F::BT, F::BA, F::BB}},
-		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_any,
-			{F::BT, F::BA, F::BB}},
+			CRL},
+		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_any, CRL},
 		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_any,
-			{F::BT, F::BA, F::BB}},
+			CRL},
 		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_any,
 			{F::BF, F::BFA}},
 		also({"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain, run_mtcrf,
 			     gen_mtcrf, {F::RS, F::FXM}},
 			{{"FXM = every field", fxm_all}}),
-		{"b", {"b"}, 0xfc000003, 0x48000000, always, K::Branch, run_b, gen_b, {F::LI}},
-		links({"bl", {"bl"}, 0xfc000003, 0x48000001, always, K::Call, run_b, gen_b, {F::LI}}),
-		{"bc", {"bc", "bdnz", "bdnzf", "bdnzt", "bdz", "bdzf", "bdzt"}, 0xfc000003, 0x40000000, bo_ok,
-			K::Branch, run_bc, gen_bc, {F::BO, F::BI, F::BD, F::CTR}},
-		via({"bclr", {"bclr", "bdnzlr", "bdnztlr", "bdzflr", "bdzlr", "bdztlr", "blr", "bdnzflr"}, XL,
-			    0x4c000020, bo_ok, K::Branch, run_bcreg<LR>, gen_bclr, {F::BO, F::BI, F::CTR}},
-			LR, false),
-		via({"bcctr", {"bcctr", "bctr"}, XL, 0x4c000420, bcctr_ok, K::Branch, run_bcreg<CTR>,
-			    gen_bcctr, {F::BO, F::BI, F::CTR}},
-			CTR, false),
-		links({"bcl", {"bcl", "bdnzfl", "bdnzl", "bdnztl", "bdzfl", "bdzl", "bdztl"}, 0xfc000003,
-			0x40000001, bo_ok, K::Call, run_bc, gen_bc, {F::BO, F::BI, F::BD, F::CTR}}),
+		relative<false>("b", {"b"}, 0x48000000, false),
+		relative<true>("bl", {"bl"}, 0x48000000, false),
+		relative<false>(
+			"bc", {"bc", "bdnz", "bdnzf", "bdnzt", "bdz", "bdzf", "bdzt"}, 0x40000000, true),
+		through<LR, false>("bclr",
+			{"bclr", "bdnzlr", "bdnztlr", "bdzflr", "bdzlr", "bdztlr", "blr", "bdnzflr"},
+			0x4c000020, bo_ok, gen_bclr),
+		through<CTR, false>("bcctr", {"bcctr", "bctr"}, 0x4c000420, bcctr_ok, gen_bcctr),
+		relative<true>("bcl", {"bcl", "bdnzfl", "bdnzl", "bdnztl", "bdzfl", "bdzl", "bdztl"},
+			0x40000000, true),
 		// Forms some -mcpu values bring.  lmw and stmw move a word a
 		// register: one access each.
-		also({"isel", {"isel"}, 0xfc00003f, 0x7c00001e, always, K::Plain, run_isel<BR>, gen_any,
+		also({"isel", {"isel"}, 0xfc00003f, 0x7c00001e, always, K::Plain, run_isel, gen_any,
 			     {F::RT, F::RA, F::RB, F::BC}},
 			{{"CR bit BC set", bc_set}, {"CR bit BC clear", bc_clear}}, "e500mc"),
-		also({"addze", {"addze"}, X, 0x7c000194, rb_zero, K::Plain, run_addze<BR>, gen_addze,
+		also({"addze", {"addze"}, X, 0x7c000194, rb_zero, K::Plain, run_addze, gen_addze,
 			     {F::RT, F::RA, F::Rc}},
 			{{"CA = 0", ca_clear}, {"CA = 1", ca_set}, {"a carry out", ca_out}}),
-		also({"cntlzw", {"cntlzw"}, X, 0x7c000034, rb_zero, K::Plain, run_cntlzw<BR>, gen_cntlzw,
+		also({"cntlzw", {"cntlzw"}, X, 0x7c000034, rb_zero, K::Plain, run_cntlzw, gen_cntlzw,
 			     {F::RS, F::RA, F::Rc}},
 			{{"rS = 0", rs_zero}, {"the top bit of rS set", rs_top}}),
-		also({"srw", {"srw"}, X, 0x7c000430, always, K::Plain, run_shift<true, BR>, gen_shift,
+		also({"srw", {"srw"}, X, 0x7c000430, always, K::Plain, run_shift<true>, gen_shift,
 			     {F::RS, F::RA, F::RB, F::Rc}},
 			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32},
 				{"rB above bit 26 set", rb_high}}),
-		also({"slw", {"slw"}, X, 0x7c000030, always, K::Plain, run_shift<false, BR>, gen_shift,
+		also({"slw", {"slw"}, X, 0x7c000030, always, K::Plain, run_shift<false>, gen_shift,
 			     {F::RS, F::RA, F::RB, F::Rc}},
 			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32},
 				{"rB above bit 26 set", rb_high}}),
-		also({"mulli", {"mulli"}, P, 0x1c000000, always, K::Plain, run_mulli<BR>, gen_any,
+		also({"mulli", {"mulli"}, P, 0x1c000000, always, K::Plain, run_mulli, gen_any,
 			     {F::RT, F::RA, F::SI}},
 			{{"the product overflows", product_overflows}, {"the product fits", product_fits},
 				{"rA negative", ra_negative}}),
-		{"mfcr", {"mfcr"}, 0xfc1fffff, 0x7c000026, always, K::Plain, run_mfcr<BR>, gen_any, {F::RT}},
-		also(mem({"lmw", {"lmw"}, P, 0xb8000000, lmw_ok, K::Load, run_multiple<false, BR>,
-				 gen_multiple, DF},
-			     4, false, false),
-			{{"rD = 31", rt_31}}),
-		also(mem({"stmw", {"stmw"}, P, 0xbc000000, always, K::Store, run_multiple<true, BR>,
-				 gen_multiple, SDF},
-			     4, false, false),
-			{{"rS = 31", rt_31}}),
+		{"mfcr", {"mfcr"}, 0xfc1fffff, 0x7c000026, always, K::Plain, run_mfcr, gen_any, {F::RT}},
+		multiple<false>("lmw", 0xb8000000, {"rD = 31", rt_31}),
+		multiple<true>("stmw", 0xbc000000, {"rS = 31", rt_31}),
 		// Known only to be refused: calls to a register, and the store of a
 		// cache block.
-		via({"bclrl",
-			    {"bclrl", "bdnzflrl", "bdnzlrl", "bdnztlrl", "bdzflrl", "bdzlrl", "bdztlrl",
-				    "blrl"},
-			    XL, 0x4c000021, always, K::Call, nullptr, nullptr},
-			LR, true),
-		via({"bcctrl", {"bcctrl", "bctrl"}, XL, 0x4c000421, always, K::Call, nullptr, nullptr}, CTR,
-			true),
+		through<LR, true>("bclrl",
+			{"bclrl", "bdnzflrl", "bdnzlrl", "bdnztlrl", "bdzflrl", "bdzlrl", "bdztlrl", "blrl"},
+			0x4c000020, always, nullptr),
+		through<CTR, true>("bcctrl", {"bcctrl", "bctrl"}, 0x4c000420, always, nullptr),
 		{"dcbz", {"dcbz"}, 0xffe007ff, 0x7c0007ec, always, K::Store, nullptr, nullptr},
 	};
 }
@@ -990,25 +1039,7 @@ template <Flaw Is> std::vector<Form> make_forms()
 
 const std::vector<Form> &forms()
 {
-	static const std::vector<Form> all = make_forms<Flaw::None>();
-	return all;
-}
-
-const std::vector<Form> &forms_with_ra0_as_r0()
-{
-	static const std::vector<Form> all = make_forms<Flaw::Ra0AsR0>();
-	return all;
-}
-
-const std::vector<Form> &forms_with_bad_stores()
-{
-	static const std::vector<Form> all = make_forms<Flaw::BadStores>();
-	return all;
-}
-
-const std::vector<Form> &forms_with_bad_results()
-{
-	static const std::vector<Form> all = make_forms<Flaw::BadResults>();
+	static const std::vector<Form> all = make_forms();
 	return all;
 }
 
@@ -1030,53 +1061,7 @@ const Form *form_named(const std::string &name)
 	return nullptr;
 }
 
-namespace {
-
-// Where each field lies in the word, and what its special cases are.
-enum class Sort { Reg, Imm, CrField, CrBit, Every, OneField, Ctr };
-struct FieldAt {
-	const char *name;
-	unsigned lsb, bits;
-	Sort sort;
-};
-
-FieldAt field_at(Field f)
-{
-	switch (f) {
-	case Field::RT: return {"rD", 21, 5, Sort::Reg};
-	case Field::RS: return {"rS", 21, 5, Sort::Reg};
-	case Field::RA: return {"rA", 16, 5, Sort::Reg};
-	case Field::RB: return {"rB", 11, 5, Sort::Reg};
-	case Field::SI: return {"SI", 0, 16, Sort::Imm};
-	case Field::UI: return {"UI", 0, 16, Sort::Imm};
-	case Field::D: return {"D", 0, 16, Sort::Imm};
-	case Field::SH: return {"SH", 11, 5, Sort::Imm};
-	case Field::MB: return {"MB", 6, 5, Sort::Imm};
-	case Field::ME: return {"ME", 1, 5, Sort::Imm};
-	case Field::Rc: return {"Rc", 0, 1, Sort::Imm};
-	case Field::BF: return {"BF", 23, 3, Sort::CrField};
-	case Field::BFA: return {"BFA", 18, 3, Sort::CrField};
-	case Field::BT: return {"BT", 21, 5, Sort::CrBit};
-	case Field::BA: return {"BA", 16, 5, Sort::CrBit};
-	case Field::BB: return {"BB", 11, 5, Sort::CrBit};
-	case Field::BI: return {"BI", 16, 5, Sort::CrBit};
-	case Field::BO: return {"BO", 21, 5, Sort::Every};
-	case Field::BD: return {"BD", 2, 14, Sort::Imm};
-	case Field::LI: return {"LI", 2, 24, Sort::Imm};
-	case Field::FXM: return {"FXM", 12, 8, Sort::OneField};
-	case Field::BC: return {"BC", 6, 5, Sort::Every};
-	case Field::CTR: return {"CTR", 0, 0, Sort::Ctr};
-	}
-	return {"?", 0, 0, Sort::Imm};
-}
-
-} // namespace
-
-uint32_t Form::field(Field f, uint32_t word) const
-{
-	FieldAt a = field_at(f);
-	return a.bits ? word >> a.lsb & ((1u << a.bits) - 1) : 0;
-}
+uint32_t Form::field(Field f, uint32_t word) const { return fld(f, word); }
 
 uint32_t Form::encode(std::initializer_list<std::pair<Field, uint32_t>> values) const
 {

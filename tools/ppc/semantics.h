@@ -183,18 +183,6 @@ const Form *form_named(const std::string &name);
 // WORD, a word of F, run at PC from ST.  F must have semantics (run).
 Step step(const Form &f, uint32_t word, uint32_t pc, const State &st);
 
-// The same forms with one flaw on purpose: addi, addis and the loads that
-// allow it take rA = 0 for r0, not for the literal 0.  The comparison with
-// the target must refuse each of them.
-const std::vector<Form> &forms_with_ra0_as_r0();
-// And with another: stwu writes back rA + D + 4, sth stores three bytes.
-const std::vector<Form> &forms_with_bad_stores();
-// And with one flaw in each of these: isel picks rB when the CR bit is set,
-// addze leaves CA as it was, cntlzw counts 31 zeros in 0, srw and slw shift
-// by five bits of rB, mulli takes SI unsigned, mfcr reads CR0 as 0, lmw and
-// stmw stop before r31.
-const std::vector<Form> &forms_with_bad_results();
-
 // The special cases of a form's operands that its samples must show the
 // target, each at least once, besides random ones: every register operand
 // 0 and equal to each other one, the top bit of each immediate set and

@@ -78,6 +78,82 @@ std::string stored(const std::vector<Access> &acc)
 	return out.empty() ? "-" : out;
 }
 
+// Where the record of F, which the proof reads, says otherwise than what
+// its semantics did in S, from the state BEFORE: "" when they agree.  The
+// semantics are held to the target by value, and the record to them here,
+// on the same states, so that a record drifting from its semantics fails
+// its form as a wrong value does.
+std::string record_differs(const Form &f, uint32_t w, uint32_t pc, const Regs &before, const Step &s)
+{
+	Regs after = to_regs(s.state);
+	auto says = [&](const std::string &what) {
+		return "the record says " + what + ", its semantics do not";
+	};
+	bool mem = f.kind == Kind::Load || f.kind == Kind::Store;
+	if (!mem && (f.width || f.indexed || f.update))
+		return says("a width, an index or an update of a form that neither loads nor stores");
+	for (const Access &x : s.accesses) {
+		if (!mem || x.store != (f.kind == Kind::Store))
+			return says(!mem          ? "it neither loads nor stores"
+					: x.store ? "it only loads"
+						  : "it only stores");
+		if (x.width != f.width)
+			return says(std::to_string(f.width) + " bytes an access");
+	}
+	if (mem) {
+		if (s.accesses.empty())
+			return says(f.kind == Kind::Load ? "it loads" : "it stores");
+		unsigned ra = f.field(Field::RA, w), rt = f.field(Field::RT, w);
+		uint32_t addr = number(s.accesses[0].addr);
+		uint32_t base = addr -
+			(f.indexed ? before.gpr[f.field(Field::RB, w)]
+				   : uint32_t(int16_t(f.field(Field::D, w))));
+		if (base != before.gpr[ra] && !(ra == 0 && base == 0))
+			return says(f.indexed ? "it is addressed by rA + rB" : "it is addressed by rA + D");
+		if (f.update && after.gpr[ra] != addr)
+			return says("it writes its address to rA");
+		if (!f.update && (f.kind == Kind::Store || ra != rt) && after.gpr[ra] != before.gpr[ra])
+			return says("it leaves rA");
+	}
+	bool branches = f.kind == Kind::Branch || f.kind == Kind::Call;
+	if (!branches &&
+		(s.next.size() != 1 || !s.next[0].cond.simplify().is_true() ||
+			number(s.next[0].target) != pc + 4))
+		return says("it goes on to the next word");
+	if (branches) {
+		uint32_t to = f.via == LR  ? before.lr & ~3u
+			: f.via == CTR     ? before.ctr & ~3u
+			: f.has(Field::LI) ? pc + uint32_t(int32_t(f.field(Field::LI, w) << 8) >> 6)
+					   : pc + uint32_t(int32_t(f.field(Field::BD, w) << 18) >> 16);
+		if (s.next.empty() || number(s.next[0].target) != to)
+			return says(f.via == LR        ? "it branches through LR"
+					: f.via == CTR ? "it branches through CTR"
+						       : "it branches to an offset from itself");
+	}
+	if (f.links                                 ? after.lr != pc + 4
+			: f.kind == Kind::MoveToSpr ? after.lr != before.gpr[f.field(Field::RS, w)]
+						    : after.lr != before.lr)
+		return says(f.links                         ? "it sets LR to the next word"
+				: f.kind == Kind::MoveToSpr ? "it moves rS to LR"
+							    : "it leaves LR");
+	if ((f.kind == Kind::Call) != f.links)
+		return says(f.links ? "it links without being a call" : "it is a call without linking");
+	if (f.op == Op::AddImmediate) {
+		unsigned ra = f.field(Field::RA, w);
+		uint32_t base = after.gpr[f.field(Field::RT, w)] - uint32_t(int16_t(f.field(Field::SI, w)));
+		if (base != before.gpr[ra] && !(ra == 0 && base == 0))
+			return says("it adds SI to rA");
+	}
+	if (f.op == Op::CompareImmediate) {
+		uint32_t imm =
+			f.has(Field::SI) ? uint32_t(int16_t(f.field(Field::SI, w))) : f.field(Field::UI, w);
+		bool eq = after.cr >> (29 - 4 * f.field(Field::BF, w)) & 1;
+		if (eq != (before.gpr[f.field(Field::RA, w)] == imm))
+			return says("it compares rA with its immediate");
+	}
+	return "";
+}
+
 // The first difference between the semantics of TABLE and one line of the
 // runner, or "" when there is none; then SHOWN, the special cases it shows.
 std::string differs(
@@ -114,6 +190,8 @@ std::string differs(
 			uint32_t m = number(n.target);
 			if (m != nia)
 				return "next address " + hex8(nia) + " on the target, " + hex8(m) + " here";
+			if (std::string r = record_differs(*model, l.insn, l.pc, l.before, s); !r.empty())
+				return r;
 			uint32_t regs[36];
 			for (unsigned i = 0; i < Regs::NFIELDS; i++)
 				regs[i] = l.before.at(i);

@@ -36,13 +36,6 @@ int usage()
 		   "       prove-object --samples N SEED [CPU]      random states for the target runner "
 		   "(under qemu-ppc -cpu CPU)\n"
 		   "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
-		   "       prove-object --compare-ra0-as-r0 RESULTS FORMS   the same, rA = 0 read as r0 on "
-		   "purpose\n"
-		   "       prove-object --compare-bad-stores RESULTS FORMS  the same, stwu and sth wrong on "
-		   "purpose\n"
-		   "       prove-object --compare-bad-results RESULTS FORMS the same, isel, addze, cntlzw, "
-		   "srw, slw,\n"
-		   "                                        mulli, mfcr, lmw and stmw wrong on purpose\n"
 		   "       prove-object --patch KIND OBJECT OUT     a copy with one instruction changed\n";
 	return 2;
 }
@@ -164,12 +157,6 @@ int main(int argc, char **argv)
 		}
 		if (mode == "--compare" && argc == 4)
 			return compare(argv[2], argv[3], std::cout);
-		if (mode == "--compare-ra0-as-r0" && argc == 4)
-			return compare(argv[2], argv[3], std::cout, forms_with_ra0_as_r0());
-		if (mode == "--compare-bad-stores" && argc == 4)
-			return compare(argv[2], argv[3], std::cout, forms_with_bad_stores());
-		if (mode == "--compare-bad-results" && argc == 4)
-			return compare(argv[2], argv[3], std::cout, forms_with_bad_results());
 		if (mode == "--patch" && argc == 5) {
 			std::string err = patch_object(argv[2], argv[3], argv[4]);
 			if (!err.empty()) {

@@ -1,0 +1,208 @@
+/* SPDX-License-Identifier: MIT */
+// semantics-flaws: the comparison with the target, run on a copy of the
+// form table with one flaw put in each of a few named forms, on purpose.
+// Each flaw must fail its form, and only its form, for the reason it
+// should: so the states compared are the ones that matter, and the records
+// the proof reads are held to the semantics.  A test program: the shipped
+// prover has the true table alone.
+//
+//   semantics-flaws FLAW RESULTS FORMS
+//
+// FLAW is one of the sets below; RESULTS and FORMS are as prove-object's
+// --compare takes them.
+#include "compare.h"
+
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+using z3::expr;
+using Nexts = std::vector<Next>;
+
+// The true form of W.
+const Form &truth(uint32_t w)
+{
+	for (const Form &f : forms())
+		if (f.run && (w & f.mask) == f.match && f.valid(w))
+			return f;
+	throw std::logic_error("no form has the word");
+}
+
+Nexts run_true(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	return truth(w).run(c, w, pc, st, acc);
+}
+
+// W run with the register field at LSB naming another register, one W
+// does not name, that holds VALUE; that register then kept as it was.
+Nexts run_with(z3::context &c, uint32_t w, unsigned lsb, const expr &value, uint32_t pc, State &st,
+	std::vector<Access> &acc)
+{
+	unsigned k = 1;
+	while (k == (w >> 21 & 31) || k == (w >> 16 & 31) || k == (w >> 11 & 31))
+		k++;
+	expr kept = st.r(k);
+	st.r(k) = value;
+	Nexts next = run_true(c, (w & ~(31u << lsb)) | k << lsb, pc, st, acc);
+	st.r(k) = kept;
+	return next;
+}
+
+// rA = 0 read as r0, not as the literal 0.
+Nexts ra0_as_r0(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	if (truth(w).field(Field::RA, w))
+		return run_true(c, w, pc, st, acc);
+	return run_with(c, w, 16, st.r(0), pc, st, acc);
+}
+
+// stwu writes back its address + 4.
+Nexts stwu_plus_4(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	Nexts next = run_true(c, w, pc, st, acc);
+	unsigned ra = truth(w).field(Field::RA, w);
+	st.r(ra) = (st.r(ra) + 4).simplify();
+	return next;
+}
+
+// sth stores three bytes of rS.
+Nexts sth_3_bytes(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	Nexts next = run_true(c, w, pc, st, acc);
+	expr addr = acc.back().addr, value = st.r(truth(w).field(Field::RS, w)).extract(23, 0).simplify();
+	acc.back() = {true, addr, 3, value};
+	st.mem.stores.erase(st.mem.stores.end() - 2, st.mem.stores.end());
+	for (unsigned j = 0; j < 3; j++)
+		st.mem.stores.push_back(
+			{(addr + int(j)).simplify(), value.extract(23 - 8 * j, 16 - 8 * j).simplify()});
+	return next;
+}
+
+// isel picks rB when its CR bit is set: the bit read flipped.
+Nexts isel_swapped(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	std::vector<expr> cr(st.v.begin() + CR0, st.v.begin() + CR0 + 8);
+	unsigned bc = truth(w).field(Field::BC, w);
+	st.v[CR0 + bc / 4] = (st.v[CR0 + bc / 4] ^ c.bv_val(8 >> bc % 4, 4)).simplify();
+	Nexts next = run_true(c, w, pc, st, acc);
+	std::copy(cr.begin(), cr.end(), st.v.begin() + CR0);
+	return next;
+}
+
+// addze leaves CA as it was.
+Nexts addze_keeps_ca(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	expr xer = st.v[XER];
+	Nexts next = run_true(c, w, pc, st, acc);
+	st.v[XER] = xer;
+	return next;
+}
+
+// cntlzw counts 31 zeros in 0.
+Nexts cntlzw_31(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	const Form &f = truth(w);
+	expr s = st.r(f.field(Field::RS, w));
+	Nexts next = run_true(c, w, pc, st, acc);
+	unsigned ra = f.field(Field::RA, w);
+	st.r(ra) = z3::ite(s == 0, c.bv_val(31, 32), st.r(ra)).simplify();
+	return next;
+}
+
+// srw and slw shift by five bits of rB, not six.
+Nexts shift_by_5_bits(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	return run_with(c, w, 11, (st.r(truth(w).field(Field::RB, w)) & 31).simplify(), pc, st, acc);
+}
+
+// mulli takes SI unsigned.
+Nexts mulli_unsigned(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	const Form &f = truth(w);
+	expr a = st.r(f.field(Field::RA, w));
+	Nexts next = run_true(c, w, pc, st, acc);
+	st.r(f.field(Field::RT, w)) = (a * c.bv_val(f.field(Field::SI, w), 32)).simplify();
+	return next;
+}
+
+// mfcr reads CR0 as 0.
+Nexts mfcr_no_cr0(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	Nexts next = run_true(c, w, pc, st, acc);
+	expr &rt = st.r(truth(w).field(Field::RT, w));
+	rt = (rt & c.bv_val(0x0fffffff, 32)).simplify();
+	return next;
+}
+
+// lmw and stmw stop before r31.
+Nexts lmw_short(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	expr r31 = st.r(31);
+	Nexts next = run_true(c, w, pc, st, acc);
+	st.r(31) = r31;
+	acc.pop_back();
+	return next;
+}
+Nexts stmw_short(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+{
+	Nexts next = run_true(c, w, pc, st, acc);
+	acc.pop_back();
+	st.mem.stores.erase(st.mem.stores.end() - 4, st.mem.stores.end());
+	return next;
+}
+
+// A flaw: the form it is put in, and what it changes of the form's record.
+struct Flaw {
+	const char *form;
+	void (*put)(Form &);
+};
+
+template <Run R> void runs(Form &f) { f.run = R; }
+
+const struct {
+	const char *name;
+	std::vector<Flaw> flaws;
+} SETS[] = {
+	{"ra0-as-r0",
+		{{"addi", runs<ra0_as_r0>}, {"addis", runs<ra0_as_r0>}, {"lbz", runs<ra0_as_r0>},
+			{"lbzx", runs<ra0_as_r0>}, {"lhz", runs<ra0_as_r0>}, {"lhzx", runs<ra0_as_r0>},
+			{"lwz", runs<ra0_as_r0>}, {"lwzx", runs<ra0_as_r0>}}},
+	{"bad-stores", {{"stwu", runs<stwu_plus_4>}, {"sth", runs<sth_3_bytes>}}},
+	{"bad-results",
+		{{"isel", runs<isel_swapped>}, {"addze", runs<addze_keeps_ca>}, {"cntlzw", runs<cntlzw_31>},
+			{"srw", runs<shift_by_5_bits>}, {"slw", runs<shift_by_5_bits>},
+			{"mulli", runs<mulli_unsigned>}, {"mfcr", runs<mfcr_no_cr0>},
+			{"lmw", runs<lmw_short>}, {"stmw", runs<stmw_short>}}},
+	// The records the proof reads, each with one fact its semantics do
+	// not bear out.
+	{"drifted-records",
+		{{"bcctr", [](Form &f) { f.via = LR; }}, {"lwzu", [](Form &f) { f.update = false; }},
+			{"lbz", [](Form &f) { f.width = 2; }}, {"lhzx", [](Form &f) { f.indexed = false; }},
+			{"bl", [](Form &f) { f.links = false; }},
+			{"mtlr", [](Form &f) { f.kind = Kind::Plain; }},
+			{"stb", [](Form &f) { f.kind = Kind::Load; }},
+			{"addi", [](Form &f) { f.op = Op::CompareImmediate; }},
+			{"cmpi", [](Form &f) { f.op = Op::AddImmediate; }}}},
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	for (const auto &set : SETS)
+		if (argc == 4 && !std::strcmp(argv[1], set.name)) {
+			std::vector<Form> table = forms();
+			for (const Flaw &x : set.flaws) {
+				const Form *f = form_named(x.form);
+				if (!f)
+					throw std::logic_error(std::string("no form ") + x.form);
+				x.put(table[size_t(f - forms().data())]);
+			}
+			return compare(argv[2], argv[3], std::cout, table);
+		}
+	std::cerr
+		<< "usage: semantics-flaws ra0-as-r0|bad-stores|bad-results|drifted-records RESULTS FORMS\n";
+	return 2;
+}
