@@ -1,0 +1,4 @@
+# SPDX-License-Identifier: MIT
+# len's location names r10, the byte loaded, where the loop keeps it in r9.
+# fails: debugger-len
+/^\.LLST2:/,/^\t\.byte\t0$/s/^\t\.byte\t0x59$/\t.byte\t0x5a/
