@@ -10,6 +10,7 @@
 // (tools/ppc, as load-trace does), not read off gdb's disassembly.  Prints
 // "pass NAME: what" or "fail NAME: why" for each check:
 //   debugger-run        the program ran to its end, exit 0, each call returned
+//                       and passed the end of its prologue (below)
 //   debugger-cases      the calls had a bound of 0, a terminator first, one
 //                       inside the bound and none within it
 //   debugger-code       every instruction stepped is the routine's, of a
@@ -77,7 +78,9 @@ struct Call {
 	{
 		std::string b;
 		for (uint8_t c : bytes)
-			b += c >= 0x20 && c < 0x7f ? std::string(1, char(c)) : c ? "\\x" + hex_digits(c, 2) : "";
+			b += c >= 0x20 && c < 0x7f ? std::string(1, char(c))
+				: c                ? "\\x" + hex_digits(c, 2)
+						   : "";
 		return "(\"" + b + "\", " + std::to_string(maxlen) + ")";
 	}
 };
@@ -160,7 +163,8 @@ Run read_records(const std::string &path)
 		} else if (f[0] == "back" && f.size() == 3 && open) {
 			run.calls.back().returned = true;
 			run.calls.back().count = number(f[2], where);
-		} else if ((f[0] == "exit" && f.size() == 2) || ((f[0] == "limit" || f[0] == "died") && f.size() == 1)) {
+		} else if ((f[0] == "exit" && f.size() == 2) ||
+			((f[0] == "limit" || f[0] == "died") && f.size() == 1)) {
 			run.end = line;
 		} else {
 			throw std::runtime_error(where + ": not a record here: " + line);
@@ -186,7 +190,8 @@ struct Verdict {
 	{
 		if (failed)
 			std::cout << "fail " << name << ": " << first
-				  << (failed > 1 ? " (and " + std::to_string(failed - 1) + " more)" : "") << "\n";
+				  << (failed > 1 ? " (and " + std::to_string(failed - 1) + " more)" : "")
+				  << "\n";
 		else
 			std::cout << "pass " << name << ": " << what << "\n";
 	}
@@ -216,8 +221,8 @@ std::string kept(const Regs &r)
 // of them zero or not; and at the return, the count returned alone.  Until
 // the source's "len = 0" has run, len holds nothing yet: read from memory
 // that the call has not yet stored to, it may be anything (UNSET).
-std::set<uint32_t> len_allowed(uint64_t k, bool last_zero, bool at_return, uint32_t count, bool unset,
-	uint32_t got)
+std::set<uint32_t> len_allowed(
+	uint64_t k, bool last_zero, bool at_return, uint32_t count, bool unset, uint32_t got)
 {
 	std::set<uint32_t> want;
 	if (k == 0)
@@ -248,11 +253,14 @@ int judge(const std::string &program, const std::string &records)
 	Run run = read_records(records);
 
 	Verdict ran{"debugger-run"}, code{"debugger-code"}, bt{"debugger-backtrace"};
-	Verdict vars[NVARS_SHOWN] = {Verdict("debugger-s"), Verdict("debugger-maxlen"), Verdict("debugger-len")};
+	Verdict vars[NVARS_SHOWN] = {
+		Verdict("debugger-s"), Verdict("debugger-maxlen"), Verdict("debugger-len")};
 	unsigned instructions = 0, judged = 0;
 	if (run.end != "exit 0")
-		ran.fail(run.end.empty() ? "the records stop before the program's end" : "the run ended: " + run.end);
+		ran.fail(run.end.empty() ? "the records stop before the program's end"
+					 : "the run ended: " + run.end);
 	std::set<std::string> kinds;
+	std::vector<bool> reached(run.calls.size());
 	for (size_t n = 0; n < run.calls.size(); n++) {
 		const Call &c = run.calls[n];
 		std::string call = "call " + std::to_string(n + 1) + " " + c.what();
@@ -295,17 +303,18 @@ int judge(const std::string &program, const std::string &records)
 			if (a.frames != frames_want && a.frames != alias)
 				bt.fail(where + ": gdb unwinds to " + a.frames + ", not " + frames_want);
 			else if (!names(a.caller_pc, entry.lr))
-				bt.fail(where + ": main's frame is at pc " + a.caller_pc + ", not the return address " +
-					hex(entry.lr));
+				bt.fail(where + ": main's frame is at pc " + a.caller_pc +
+					", not the return address " + hex(entry.lr));
 			else if (!names(a.caller_r1, entry.gpr[1]))
-				bt.fail(where + ": main's frame has r1 " + a.caller_r1 + ", not the caller's " +
-					hex(entry.gpr[1]));
+				bt.fail(where + ": main's frame has r1 " + a.caller_r1 +
+					", not the caller's " + hex(entry.gpr[1]));
 			else if (a.caller_kept != kept(entry))
-				bt.fail(where + ": main's frame has r14-r31 " + a.caller_kept + ", not the caller's " +
-					kept(entry));
+				bt.fail(where + ": main's frame has r14-r31 " + a.caller_kept +
+					", not the caller's " + kept(entry));
 
 			from = from || a.regs.pc == run.from;
 			judged += from;
+			reached[n] = from;
 			bool at_return = i + 1 == c.at.size() && c.returned;
 			const Shown &len = a.vars[2];
 			std::set<uint32_t> want[NVARS_SHOWN] = {{c.s}, {c.maxlen},
@@ -317,12 +326,16 @@ int judge(const std::string &program, const std::string &records)
 					continue;
 				vars[v].held++;
 				if (got.kind == Shown::Error)
-					vars[v].fail(where + ": gdb cannot print " + VARS[v] + " (its error is in gdb's output)");
+					vars[v].fail(where + ": gdb cannot print " + VARS[v] +
+						" (its error is in gdb's output)");
 				else if (!want[v].count(got.value))
 					vars[v].fail(where + ": " + VARS[v] + " is " +
-						     (v == 0 ? hex(got.value) : std::to_string(got.value)) +
-						     ", want " + (v == 0 ? hex(c.s) : v == 1 ? std::to_string(c.maxlen) : one_of(want[v])) + ", " +
-						     std::to_string(k) + " bytes read");
+						(v == 0 ? hex(got.value) : std::to_string(got.value)) +
+						", want " +
+						(v == 0                  ? hex(c.s)
+								: v == 1 ? std::to_string(c.maxlen)
+									 : one_of(want[v])) +
+						", " + std::to_string(k) + " bytes read");
 			}
 
 			if (e.store)
@@ -335,7 +348,7 @@ int judge(const std::string &program, const std::string &records)
 		}
 	}
 	static const char *const all_kinds[] = {"bound 0", "terminator first", "terminator inside the bound",
-						"no terminator within the bound"};
+		"no terminator within the bound"};
 	std::string missing;
 	for (const char *kind : all_kinds)
 		if (!kinds.count(kind))
@@ -344,18 +357,22 @@ int judge(const std::string &program, const std::string &records)
 	if (!missing.empty())
 		cases.fail("no call with " + missing);
 
+	for (size_t n = 0; n < run.calls.size(); n++)
+		if (!reached[n])
+			ran.fail("call " + std::to_string(n + 1) + " " + run.calls[n].what() +
+				" never reaches the prologue's end, as gdb finds it, at " + hex(run.from));
 	std::string calls = std::to_string(run.calls.size()) + " calls";
 	ran.print(calls + ", " + std::to_string(instructions) + " instructions stepped");
 	cases.print("bound 0, terminator first, one inside the bound, none within it");
 	code.print(std::to_string(code.held) + " instructions of the routine");
-	bt.print("main at the return address, with the caller's r1 and r14-r31, at " + std::to_string(bt.held) +
-		 " instructions");
+	bt.print("main at the return address, with the caller's r1 and r14-r31, at " +
+		std::to_string(bt.held) + " instructions");
 	bool failed = ran.failed || cases.failed || code.failed || bt.failed;
 	for (unsigned v = 0; v < NVARS_SHOWN; v++) {
 		if (!vars[v].held && !vars[v].failed)
 			vars[v].fail(std::string("gdb prints ") + VARS[v] + " at no instruction of any call");
-		vars[v].print(std::to_string(vars[v].held) + " values printed at the " + std::to_string(judged) +
-			      " instructions from the prologue's end");
+		vars[v].print(std::to_string(vars[v].held) + " values printed at the " +
+			std::to_string(judged) + " instructions from the prologue's end");
 		failed = failed || vars[v].failed;
 	}
 	return failed ? 1 : 0;

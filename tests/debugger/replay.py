@@ -25,7 +25,7 @@ OPENING = "$ qemu-ppc -g "
 HEX = re.compile(r"0x[0-9a-f]+")
 
 
-def find(docs):
+def find(srctop, docs):
     found = []
     for doc in docs:
         with open(doc) as f:
@@ -33,7 +33,7 @@ def find(docs):
         for i, line in enumerate(lines):
             if line.startswith("```") and i + 1 < len(lines) and lines[i + 1].startswith(OPENING):
                 end = next((j for j in range(i + 1, len(lines)) if lines[j].startswith("```")), len(lines))
-                found.append(("%s:%d" % (doc, i + 2), lines[i + 1 : end]))
+                found.append(("%s:%d" % (os.path.relpath(doc, srctop), i + 2), lines[i + 1 : end]))
     return found
 
 
@@ -66,7 +66,7 @@ class Replay(gdb.Command):
 
     def invoke(self, arg, from_tty):
         remote, srctop, *docs = gdb.string_to_argv(arg)
-        found = find(docs)
+        found = find(srctop, docs)
         if len(found) != 1:
             where = ", ".join(w for w, _ in found) or "none of " + " ".join(docs)
             print("fail transcript-found: %d blocks start '%s' (%s), want 1" % (len(found), OPENING, where))
