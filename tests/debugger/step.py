@@ -44,7 +44,8 @@ def word(v):
 def variable(frame, name):
     try:
         v = frame.read_var(name)
-        if v.is_optimized_out:
+        # A variable of no type gdb shows as "void", no value.
+        if v.is_optimized_out or v.type.code == gdb.TYPE_CODE_VOID:
             return "-"
         return word(v) + ("" if v.address is None else "@" + word(v.address))
     except ValueError:  # no such variable where the frame is
