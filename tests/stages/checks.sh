@@ -10,8 +10,9 @@
 # Shared with every stage, and only these: what tests/Makefile passes
 # (tests/run-checks names them) and, from here, log (T/logs, where each
 # check's output is kept; a stage may read another's logs there), tmp (the
-# stage's own scratch directory, removed when it ends), LIMIT, HANG_LIMIT
-# and ONE (qemu's flag for one instruction per translation block).
+# stage's own scratch directory, removed when it ends), LIMIT, HANG_LIMIT,
+# IDLE, limited (a command under those limits) and ONE (qemu's flag for one
+# instruction per translation block).
 set -u
 # Character classes and ranges mean what they say in ASCII, in any locale.
 LC_ALL=C
@@ -34,10 +35,20 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Every run is stopped after LIMIT seconds, and then fails; a routine that
-# is known to hang is given HANG_LIMIT.
+# The limits are counted in work, so that a busy machine slows the checks
+# down but cannot fail them: each process of a run may use LIMIT seconds
+# of processor time, and a run whose processes all use none for IDLE
+# seconds waits for what will not come; either fails the run.  A routine
+# that is known to hang is given HANG_LIMIT.  LIMITED (tests/limited)
+# keeps them, and stops every process of a run when the stage is stopped.
 LIMIT=300
 HANG_LIMIT=5
+IDLE=300
+limited() { # SECONDS COMMAND...
+	limited_cpu=$1
+	shift
+	"$LIMITED" --cpu "$limited_cpu" --idle "$IDLE" "$@"
+}
 # One instruction per translation block: newer qemu calls it -one-insn-per-tb.
 ONE=-singlestep
 "$QEMU" -h | grep -q -- -one-insn-per-tb && ONE=-one-insn-per-tb
@@ -84,11 +95,12 @@ run() {
 	shift 2
 	# The subshell waits for the command itself, so that the shell's word
 	# on a signal, e.g. "Segmentation fault", goes to OUT too.
-	(plain_env; timeout -k 5 "$run_limit" "$@"; exit $?) >"$run_out" 2>&1
+	(plain_env; limited "$run_limit" "$@"; exit $?) >"$run_out" 2>&1
 	rc=$?
 	case $rc in
 	0) ;;
-	124) echo "timed out after $run_limit s" ;;
+	124) echo "timed out: no process did any work for $IDLE s" ;;
+	137 | 152) echo "timed out: a process used $run_limit s of processor time" ;;
 	125 | 126 | 127) echo "could not run (exit $rc)" ;;
 	*) if [ "$rc" -gt 128 ]; then echo "killed by SIG$(kill -l "$rc")"; else echo "exit $rc"; fi ;;
 	esac
@@ -176,7 +188,7 @@ faulty() { echo "$T/faulty/$1/lib/libpelk/strnlen.o"; }
 # every call, into OUT.loads.
 trace() {
 	rm -f "$tmp/calls" "$tmp/trace"
-	range=$(timeout "$LIMIT" "$T/load-trace" range "$2")
+	range=$(limited "$LIMIT" "$T/load-trace" range "$2")
 	suite "$LIMIT" "$1" env PELK_CALL_LOG="$tmp/calls" \
 		"$QEMU" $ONE -d exec,cpu,nochain -dfilter "$range" -D "$tmp/trace" "$2" \
 		--gtest_filter='Traced.*'
@@ -197,7 +209,7 @@ archive() {
 	for path in $("$SRCTOP/tests/archive-members" "$a" "$dir"); do
 		m=${path##*/} i=${path%/*}
 		i=${i##*/}
-		timeout "$LIMIT" "$SRCTOP/tests/check-object" "$path" "$@" >"$dir/$i.checks" 2>&1 ||
+		limited "$LIMIT" "$SRCTOP/tests/check-object" "$path" "$@" >"$dir/$i.checks" 2>&1 ||
 			echo "fail check-object: member $i, $m: exit $?"
 		sed "s|^fail \([^:]*\): |fail \1: member $i, $m: |" "$dir/$i.checks"
 	done
@@ -208,5 +220,5 @@ archive() {
 replay() {
 	replay_program=$1
 	shift
-	(plain_env; timeout "$LIMIT" "$QEMU" "$replay_program" "$@") 2>&1
+	(plain_env; limited "$LIMIT" "$QEMU" "$replay_program" "$@") 2>&1
 }
