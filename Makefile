@@ -39,9 +39,11 @@ prove-object:
 
 # The table of proven builds, docs/proven-builds.md: each toolchain and
 # flags of tests/proven-builds.list built, proven and tested.  It takes
-# minutes, so make check only holds the table to the list.
+# minutes, so make check only holds the table to the list.  make -jN runs N
+# builds at once; without a number, as many as the processors it may use.
+JOBS = $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS)))
 proven-builds:
-	$(SRCTOP)/tests/proven-builds
+	$(SRCTOP)/tests/proven-builds$(if $(JOBS), -j $(JOBS))
 
 # The release: the files git tracks, as they are in the tree, under
 # libpelk-VERSION/.  Sorted, with one owner, modes from the executable bit
@@ -49,18 +51,25 @@ proven-builds:
 # same bytes; tar and gzip take no options from the environment.
 DIST     = libpelk-$(VERSION)
 DISTFILE = $(OBJTOP)/$(DIST).tar.gz
+# git may be missing, or refuse a tree another user owns: what it lists is
+# taken only when it says so, and lists something.
+NO_GIT = make dist ships the files git tracks, and git could not list them
 dist:
-	@test -e .git || { echo "make dist ships the files git tracks: run it in a git checkout" >&2; exit 1; }
+	@test -e .git || { echo "$(NO_GIT): run it in a git checkout" >&2; exit 1; }
 	mkdir -p $(OBJTOP)
-	git ls-files -z | env -u TAR_OPTIONS tar --null -T - --sort=name --format=ustar \
+	@git ls-files -z >$(DISTFILE:.gz=.list) 2>/dev/null && test -s $(DISTFILE:.gz=.list) && \
+		git log -1 --format=%ct >$(DISTFILE:.gz=.time) 2>/dev/null && test -s $(DISTFILE:.gz=.time) || \
+		{ rm -f $(DISTFILE:.gz=.list) $(DISTFILE:.gz=.time); \
+		echo "$(NO_GIT): run it in a git checkout of your own, with git installed" >&2; exit 1; }
+	env -u TAR_OPTIONS tar --null -T $(DISTFILE:.gz=.list) --sort=name --format=ustar \
 		--owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
-		--mtime=@$$(git log -1 --format=%ct) --transform='s|^|$(DIST)/|' -cf $(DISTFILE:.gz=.tmp)
+		--mtime=@$$(cat $(DISTFILE:.gz=.time)) --transform='s|^|$(DIST)/|' -cf $(DISTFILE:.gz=.tmp)
 	env -u GZIP gzip -n9 <$(DISTFILE:.gz=.tmp) >$(DISTFILE).tmp
-	rm $(DISTFILE:.gz=.tmp)
+	rm $(DISTFILE:.gz=.tmp) $(DISTFILE:.gz=.list) $(DISTFILE:.gz=.time)
 	mv $(DISTFILE).tmp $(DISTFILE)
 
 clean:
-	rm -f $(DISTFILE) $(DISTFILE).tmp $(DISTFILE:.gz=.tmp)
+	rm -f $(DISTFILE) $(DISTFILE).tmp $(DISTFILE:.gz=.tmp) $(DISTFILE:.gz=.list) $(DISTFILE:.gz=.time)
 	$(MAKE) -C lib/libpelk $(PASS_PATHS) $@
 	$(MAKE) -C tests $(PASS_PATHS) $@
 	$(MAKE) -C tools/prove-object $(PASS_PATHS) $@

@@ -29,6 +29,10 @@ ifneq ($(PREFIX),$(prefix))
 $(error PREFIX '$(PREFIX)' and prefix '$(prefix)' are one setting; give one of them)
 endif
 endif
+# The library's and the prover's flags are their own: one given on the
+# command line would replace them unseen (the environment's are ignored).
+$(foreach v,CXXFLAGS CFLAGS,$(if $(filter command%,$(origin $(v))),\
+	$(error $(v) is not a setting of libpelk's: give the library's compiler more flags with EXTRA_CXXFLAGS)))
 TOOLCHAIN     ?= gcc
 CROSS_COMPILE ?= powerpc-linux-gnu-
 # The compiler TOOLCHAIN=clang calls, told the target itself: clang is a
