@@ -47,11 +47,12 @@ struct Process {
 };
 
 // Every process below ours, read from /proc.
-std::vector<Process> descendants() {
+std::vector<Process> descendants()
+{
 	std::map<pid_t, std::vector<Process>> by_parent;
-	if (DIR* d = opendir("/proc")) {
-		while (dirent* e = readdir(d)) {
-			char* end;
+	if (DIR *d = opendir("/proc")) {
+		while (dirent *e = readdir(d)) {
+			char *end;
 			long pid = std::strtol(e->d_name, &end, 10);
 			if (*end || pid <= 0)
 				continue;
@@ -81,7 +82,7 @@ std::vector<Process> descendants() {
 	while (!todo.empty()) {
 		pid_t p = todo.back();
 		todo.pop_back();
-		for (const Process& c : by_parent[p]) {
+		for (const Process &c : by_parent[p]) {
 			found.push_back(c);
 			todo.push_back(c.pid);
 		}
@@ -89,14 +90,15 @@ std::vector<Process> descendants() {
 	return found;
 }
 
-unsigned long long work_done() {
+unsigned long long work_done()
+{
 	unsigned long long ticks = 0;
-	for (const Process& p : descendants())
+	for (const Process &p : descendants())
 		ticks += p.ticks;
 	rusage own;
 	getrusage(RUSAGE_CHILDREN, &own);
 	long hz = sysconf(_SC_CLK_TCK);
-	auto to_ticks = [hz](const timeval& t) {
+	auto to_ticks = [hz](const timeval &t) {
 		return (unsigned long long)t.tv_sec * hz + (unsigned long long)t.tv_usec * hz / 1000000;
 	};
 	return ticks + to_ticks(own.ru_utime) + to_ticks(own.ru_stime);
@@ -106,22 +108,25 @@ pid_t command;
 int command_status = -1;
 
 // Reaps every child that has ended: COMMAND, and the orphans handed to us.
-void reap() {
+void reap()
+{
 	int status;
 	for (pid_t p; (p = waitpid(-1, &status, WNOHANG)) > 0;)
 		if (p == command)
 			command_status = status;
 }
 
-double now() {
+double now()
+{
 	timespec t;
 	clock_gettime(CLOCK_MONOTONIC, &t);
 	return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-bool signal_all(int sig) { // true when a process of ours was still running
+bool signal_all(int sig)
+{ // true when a process of ours was still running
 	bool any = false;
-	for (const Process& p : descendants())
+	for (const Process &p : descendants())
 		if (!p.zombie) {
 			kill(p.pid, sig);
 			any = true;
@@ -132,7 +137,8 @@ bool signal_all(int sig) { // true when a process of ours was still running
 // Gives every process of ours SIG; SIGTERM to those still there a second
 // later (a shell starts its background commands with SIGINT ignored), and
 // SIGKILL GRACE seconds later.
-void stop_all(int sig) {
+void stop_all(int sig)
+{
 	double start = now();
 	bool any = signal_all(sig), termed = sig == SIGTERM || sig == SIGKILL;
 	while (any && now() < start + GRACE) {
@@ -143,7 +149,7 @@ void stop_all(int sig) {
 			termed = true;
 		}
 		any = false;
-		for (const Process& p : descendants())
+		for (const Process &p : descendants())
 			any = any || !p.zombie;
 	}
 	while (signal_all(SIGKILL)) {
@@ -153,15 +159,15 @@ void stop_all(int sig) {
 	reap();
 }
 
-int exit_status(int status) {
-	return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-}
+int exit_status(int status) { return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status); }
 
-long seconds(const char* option, const char* value) {
-	char* end;
+long seconds(const char *option, const char *value)
+{
+	char *end;
 	long s = std::strtol(value, &end, 10);
 	if (*value == '\0' || *end || s <= 0) {
-		std::fprintf(stderr, "limited: %s takes a positive number of seconds, not '%s'\n", option, value);
+		std::fprintf(
+			stderr, "limited: %s takes a positive number of seconds, not '%s'\n", option, value);
 		std::exit(125);
 	}
 	return s;
@@ -169,7 +175,8 @@ long seconds(const char* option, const char* value) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv)
+{
 	long cpu = 0, idle = 0;
 	int i = 1;
 	for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {

@@ -126,12 +126,14 @@ int main(int argc, char **argv)
 					options.dump_dir + ": not a directory to dump the queries in");
 		}
 		if (proving && options.cross_check && options.dump_dir.empty()) {
-			const char* tmpdir = std::getenv("TMPDIR");
-			std::string tmpl = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") +
-				"/prove-object.XXXXXX";
+			const char *tmpdir = std::getenv("TMPDIR");
+			std::string tmpl =
+				std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/prove-object.XXXXXX";
 			if (!mkdtemp(tmpl.data()))
-				throw std::runtime_error("cannot make a directory for the cross-checked queries in " +
-					tmpl.substr(0, tmpl.rfind('/')) + ": set TMPDIR to a writable directory");
+				throw std::runtime_error(
+					"cannot make a directory for the cross-checked queries in " +
+					tmpl.substr(0, tmpl.rfind('/')) +
+					": set TMPDIR to a writable directory");
 			options.dump_dir = scratch = tmpl;
 		}
 		if (proving) {
