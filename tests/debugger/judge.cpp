@@ -2,7 +2,7 @@
 // judge: what gdb showed at each instruction of pelkns_strnlen, stepped
 // under qemu-ppc's gdb stub, held to what the source's variables hold there.
 //
-//   judge PROGRAM RECORDS
+//   judge PROGRAM RECORDS FIRST-LAST
 //
 // RECORDS is what tests/debugger/step.py wrote of PROGRAM's run (its head
 // says how).  The bytes each call has read so far are counted by running
@@ -18,6 +18,8 @@
 //   debugger-backtrace  at each instruction gdb unwinds the routine's frame
 //                       to main's, at the call's return address and with
 //                       the caller's r1 and r14-r31
+//   debugger-lines      every source line gdb shows for an instruction is one
+//                       of the function's, FIRST to LAST
 //   debugger-s, debugger-maxlen
 //                       where gdb prints the variable, it is its value on
 //                       entry
@@ -35,6 +37,7 @@
 // its input.
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -65,6 +68,7 @@ struct At {
 	std::string frames;
 	std::string caller_pc, caller_r1, caller_kept; // hex, "-" or "!"; r14-r31 comma-separated
 	Shown vars[NVARS_SHOWN];
+	unsigned long line = 0; // 0: none
 };
 
 struct Call {
@@ -147,7 +151,7 @@ Run read_records(const std::string &path)
 			for (size_t i = 0; f[3] != "-" && i + 1 < f[3].size(); i += 2)
 				c.bytes.push_back(uint8_t(number(f[3].substr(i, 2), where)));
 			run.calls.push_back(c);
-		} else if (f[0] == "at" && f.size() == 2 + Regs::NFIELDS + 4 + NVARS_SHOWN && open) {
+		} else if (f[0] == "at" && f.size() == 2 + Regs::NFIELDS + 4 + NVARS_SHOWN + 1 && open) {
 			At a;
 			a.regs.pc = number(f[1], where);
 			for (unsigned i = 0; i < Regs::NFIELDS; i++)
@@ -159,6 +163,11 @@ Run read_records(const std::string &path)
 			a.caller_kept = f[j + 3];
 			for (unsigned v = 0; v < NVARS_SHOWN; v++)
 				a.vars[v] = shown(f[j + 4 + v], where);
+			const std::string &line = f[j + 4 + NVARS_SHOWN];
+			if (line.empty() || line.size() > 9 ||
+				line.find_first_not_of("0123456789") != std::string::npos)
+				throw std::runtime_error(where + ": '" + line + "' is not a line number");
+			a.line = std::stoul(line);
 			run.calls.back().at.push_back(a);
 		} else if (f[0] == "back" && f.size() == 3 && open) {
 			run.calls.back().returned = true;
@@ -246,13 +255,13 @@ std::string one_of(const std::set<uint32_t> &want)
 	return s;
 }
 
-int judge(const std::string &program, const std::string &records)
+int judge(const std::string &program, const std::string &records, unsigned long first, unsigned long last)
 {
 	Routine routine = read_routine(program, ROUTINE, ObjectType::Executable);
 	Stepper stepper(routine);
 	Run run = read_records(records);
 
-	Verdict ran{"debugger-run"}, code{"debugger-code"}, bt{"debugger-backtrace"};
+	Verdict ran{"debugger-run"}, code{"debugger-code"}, bt{"debugger-backtrace"}, lines{"debugger-lines"};
 	Verdict vars[NVARS_SHOWN] = {
 		Verdict("debugger-s"), Verdict("debugger-maxlen"), Verdict("debugger-len")};
 	unsigned instructions = 0, judged = 0;
@@ -296,6 +305,14 @@ int judge(const std::string &program, const std::string &records)
 			if (!e.known) {
 				code.fail(where + ": a form the semantics do not know");
 				break;
+			}
+
+			if (a.line) {
+				lines.held++;
+				if (a.line < first || a.line > last)
+					lines.fail(where + ": gdb shows line " + std::to_string(a.line) +
+						", outside the function's lines " + std::to_string(first) +
+						"-" + std::to_string(last));
 			}
 
 			bt.held++;
@@ -367,7 +384,11 @@ int judge(const std::string &program, const std::string &records)
 	code.print(std::to_string(code.held) + " instructions of the routine");
 	bt.print("main at the return address, with the caller's r1 and r14-r31, at " +
 		std::to_string(bt.held) + " instructions");
-	bool failed = ran.failed || cases.failed || code.failed || bt.failed;
+	if (!lines.held && !lines.failed)
+		lines.fail("gdb gives a line at no instruction");
+	lines.print("lines " + std::to_string(first) + "-" + std::to_string(last) + " at the " +
+		std::to_string(lines.held) + " instructions gdb gives a line");
+	bool failed = ran.failed || cases.failed || code.failed || bt.failed || lines.failed;
 	for (unsigned v = 0; v < NVARS_SHOWN; v++) {
 		if (!vars[v].held && !vars[v].failed)
 			vars[v].fail(std::string("gdb prints ") + VARS[v] + " at no instruction of any call");
@@ -382,12 +403,14 @@ int judge(const std::string &program, const std::string &records)
 
 int main(int argc, char **argv)
 {
-	if (argc != 3) {
-		std::cerr << "usage: judge PROGRAM RECORDS\n";
+	unsigned long first = 0, last = 0;
+	char end = 0;
+	if (argc != 4 || std::sscanf(argv[3], "%lu-%lu%c", &first, &last, &end) != 2 || first > last) {
+		std::cerr << "usage: judge PROGRAM RECORDS FIRST-LAST\n";
 		return 2;
 	}
 	try {
-		return judge(argv[1], argv[2]);
+		return judge(argv[1], argv[2], first, last);
 	} catch (const std::exception &e) {
 		std::cerr << "judge: " << e.what() << "\n";
 		return 2;

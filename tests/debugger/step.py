@@ -13,13 +13,14 @@
 #                           of the prologue, as gdb finds it
 #   call S MAXLEN BYTES     at each call: its arguments, and the bytes at s
 #                           up to its first zero byte or MAXLEN ("-": none)
-#   at PC R0..R31 CR XER CTR LR FRAMES CALLER_PC CALLER_R1 CALLER_KEPT S MAXLEN LEN
+#   at PC R0..R31 CR XER CTR LR FRAMES CALLER_PC CALLER_R1 CALLER_KEPT S MAXLEN LEN LINE
 #                           before each instruction of the call: where it
 #                           is, the registers, the names of the frames gdb
 #                           unwinds to, up to main, comma-separated, the pc,
 #                           r1 and r14-r31 (comma-separated) gdb gives the
 #                           caller's frame, and the values gdb prints for
-#                           the three variables
+#                           the three variables, and the source line gdb
+#                           shows there (decimal, 0 for none)
 #   back PC R3              where the call returned to, and its count
 #   exit STATUS             the program's end; or "limit" (LIMIT stepi
 #                           were not enough), or "died" (it ended in a call)
@@ -127,6 +128,7 @@ class Step(gdb.Command):
                         break
                     fields = ["at", word(pc)] + ["%x" % v for v in now]
                     fields += [frames(frame)] + caller(frame) + [variable(frame, v) for v in VARS]
+                    fields.append(str(frame.find_sal().line))
                     out.write(" ".join(fields) + "\n")
                     if left == 0:
                         out.write("limit\n")
