@@ -112,11 +112,14 @@ class Step(gdb.Command):
                 regs = {r: int(frame.read_register(r)) & 0xFFFFFFFF for r in REGS}
                 s, maxlen = regs["r3"], regs["r4"]
                 data = []
-                while len(data) < min(maxlen, 4096):
-                    b = gdb.selected_inferior().read_memory(s + len(data), 1).tobytes()[0]
-                    data.append(b)
-                    if b == 0:
-                        break
+                try:
+                    while len(data) < min(maxlen, 4096):
+                        b = gdb.selected_inferior().read_memory(s + len(data), 1).tobytes()[0]
+                        data.append(b)
+                        if b == 0:
+                            break
+                except gdb.MemoryError:  # a caller's fault: the routine's run shows it
+                    pass
                 out.write("call %x %x %s\n" % (s, maxlen, bytes(data).hex() or "-"))
                 ret, sp = regs["lr"], regs["r1"]
                 while True:
