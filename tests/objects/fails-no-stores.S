@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # At a bound of 12345 it stores its count below the stack pointer.
-# expect: fail no-stores
+# expect: fail no-stores: stores, and the routine keeps no frame
 	.section .text,"ax",@progbits
 	.p2align 2
 	.globl pelkns_strnlen

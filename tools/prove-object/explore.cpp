@@ -113,9 +113,23 @@ static void put_byte(std::vector<expr> &frame, uint32_t off, const expr &v)
 	w = out.simplify();
 }
 
+bool absolute_branch(uint32_t word)
+{
+	unsigned op = word >> 26;
+	return (op == 16 || op == 18) && (word & 2);
+}
+
+std::string named(const Insn &in) { return hex(in.addr) + ": " + in.text + " (" + hex8(in.word) + ")"; }
+
+void Explorer::refuse(const Path &p, Property prop, const std::string &why, Obligations &sink)
+{
+	sink.discharge(p, {[this] { return k.c.bool_val(false); }, prop, why, {}});
+}
+
 bool Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next> &next)
 {
 	Step s = step_in_section(in, p.st.m, k.base);
+	expr before_r1 = p.st.r(1);
 	bool making = in.addr == g.entry;
 	std::vector<int64_t> where;
 	bool framed = false;
@@ -125,12 +139,11 @@ bool Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next
 		// A store outside the frame ends the path: it is a failure of
 		// its own, and what it changed is not followed.
 		if (a.store && where.back() < 0) {
-			if (k.frame)
-				sink.discharge(p,
-					{[this] { return k.c.bool_val(false); }, Property::NoStores,
-						"the store at " + hex(in.addr) +
-							" may land outside the routine's frame",
-						{}});
+			refuse(p, Property::NoStores,
+				named(in) +
+					(k.frame ? " may store outside the routine's frame"
+						 : " stores, and the routine keeps no frame"),
+				sink);
 			return false;
 		}
 	}
@@ -174,8 +187,33 @@ bool Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next
 			{[this, word = p.st.frame[0]] { return word == k.init.r(1); },
 				Property::FixedRegisters,
 				"the store at " + hex(in.addr) + " may change the frame's back chain", {}});
+	if (k.frame && !making)
+		frame_life(in, before_r1, p, sink);
 	next = s.next;
 	return true;
+}
+
+// The frame is the routine's only while r1 is below it.  A move of r1 back
+// to the caller's releases it, and its words are no one's from then on: a
+// signal handler may write them at any time.  Only the entry's stwu, which
+// writes the back chain as it moves r1, makes a frame; r1 moved down by
+// anything else would take words whose contents nothing wrote.
+void Explorer::frame_life(const Insn &in, const expr &before, Path &p, Obligations &sink)
+{
+	const expr &entry = k.init.r(1), &after = p.st.r(1);
+	if (z3::eq(before, after))
+		return;
+	sink.discharge(p,
+		{[&entry, before, after] { return z3::implies(before == entry, after == entry); },
+			Property::FixedRegisters,
+			named(in) + " moves r1 below the caller's: only the entry's stwu makes the frame",
+			{}});
+	expr released = (after == entry).simplify();
+	if (released.is_false())
+		return;
+	std::vector<expr> gone = fresh_frame(k.c, "released" + std::to_string(releases++) + "_", k.frame);
+	for (size_t i = 0; i < gone.size(); i++)
+		p.st.frame[i] = released.is_true() ? gone[i] : z3::ite(released, gone[i], p.st.frame[i]);
 }
 
 // A path condition the solver found satisfiable stays so until a term is
@@ -230,11 +268,30 @@ void Explorer::step_all(
 			if (++steps > STEP_LIMIT || sv.out_of_time())
 				return;
 			const Insn &in = *g.insn.at(p.addr);
-			// Stores, calls and words of no known form end the path here;
-			// the static checks name every one of them.
+			// What the proof cannot follow ends the path, and says so: a
+			// path that stopped in silence would leave what comes after
+			// it unchecked.  The static checks name every such word too,
+			// on paths or not.
+			if (absolute_branch(in.word)) {
+				refuse(p, Property::ResolvedBranches,
+					named(in) + " branches to an absolute address", sink);
+				break;
+			}
+			if (!in.form || !in.form->run) {
+				refuse(p, Property::KnownInstructions,
+					named(in) + " stops the path: " +
+						(in.form ? "it has no semantics the prover follows"
+							 : "it is of no form the prover knows") +
+						", so nothing after it is proved",
+					sink);
+				break;
+			}
+			if (in.form->kind == Kind::Call) {
+				refuse(p, Property::NoCalls, named(in) + " calls out", sink);
+				break;
+			}
 			std::vector<Next> next;
-			if (!in.form || !in.form->run || in.form->kind == Kind::Call ||
-				!step(in, p, sink, next))
+			if (!step(in, p, sink, next))
 				break;
 			p.steps++;
 			std::vector<Path> succ;

@@ -37,6 +37,15 @@ struct Findings {
 		if (!found.count(p))
 			found[p] = {property_name(p), why, cx};
 	}
+	// WHY added to what P already failed for, unless that says it already.
+	void also(Property p, const std::string &why)
+	{
+		if (!found.count(p))
+			return note(p, why);
+		std::string &was = found[p].why;
+		if (was.find(why) == std::string::npos)
+			was += "; " + why;
+	}
 };
 
 // A loop's summary, run once more from its invariant, as the sink sees it.
@@ -124,12 +133,24 @@ public:
 
 private:
 	unsigned steps = 0;
+	unsigned releases = 0; // the frames released so far, for the names of their forgotten words
 
 	// Runs IN on P: its loads checked by SINK, what they tell assumed, and
 	// where it may go in NEXT.  False, and P as it was, for a store, which
 	// ends the path.
 	bool step(const Insn &in, Path &p, Obligations &sink, std::vector<Next> &next);
+	// What IN, run on P, did to the frame's life, with r1 BEFORE it ran.
+	void frame_life(const Insn &in, const z3::expr &before, Path &p, Obligations &sink);
+	// P fails PROP for WHY on every input.
+	void refuse(const Path &p, Property prop, const std::string &why, Obligations &sink);
 };
+
+// IN as a reason names it: "0xOFF: mnemonic operands (word)".
+std::string named(const Insn &in);
+
+// Whether WORD is a b or bc with AA set: it goes to one address wherever
+// the routine lies, and no form knows it.
+bool absolute_branch(uint32_t word);
 
 // IN's step from ST, for the proof and for a replay alike; see explore.cpp.
 Step step_in_section(const Insn &, const State &, const z3::expr &base);

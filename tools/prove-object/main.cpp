@@ -25,9 +25,10 @@ namespace {
 int usage()
 {
 	std::cerr
-		<< "usage: prove-object [--smt-dump DIR] [--cross-check] --trusted FORMS OBJECT\n"
-		   "                                                prove the routine; --smt-dump writes "
-		   "each\n"
+		<< "usage: prove-object [--smt-dump DIR] [--cross-check] [--cpu CPU] --trusted FORMS OBJECT\n"
+		   "                                                prove the routine for CPU (as -mcpu "
+		   "names it);\n"
+		   "                                                --smt-dump writes each\n"
 		   "                                                solver query to DIR, --cross-check has "
 		   "cvc5\n"
 		   "                                                answer each again (exit 2 if it "
@@ -40,7 +41,8 @@ int usage()
 	return 2;
 }
 
-int run_proof(const std::string &trusted_path, const std::string &path, const SolverOptions &options)
+int run_proof(const std::string &trusted_path, const std::string &path, const std::string &cpu,
+	const SolverOptions &options)
 {
 	// A list that cannot be read is an error, not a list that trusts
 	// nothing: that would turn a broken build into a failing proof.
@@ -60,7 +62,7 @@ int run_proof(const std::string &trusted_path, const std::string &path, const So
 		std::cout << "note: no form is trusted (" << trusted_path << " is empty)\n";
 	auto t0 = std::chrono::steady_clock::now();
 	Loaded l = load_routine(path);
-	Proof p = prove(l.r, l.code, l.g, trusted, options);
+	Proof p = prove(l.r, l.code, l.g, trusted, cpu, options);
 	double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 	for (const std::string &inv : p.invariants)
 		std::cout << "invariant: " << inv << '\n';
@@ -90,7 +92,8 @@ int run_proof(const std::string &trusted_path, const std::string &path, const So
 		l.code.size(), p.paths, p.loops, p.queries, secs);
 	std::string stack = p.frame ? ", stack " + std::to_string(p.frame) + " bytes" : "";
 	if (p.failures.empty()) {
-		std::cout << "proved " << ROUTINE << " in " << path << ": " << sum << stack << '\n';
+		std::cout << "proved " << ROUTINE << " in " << path << " for " << p.holds_for << ": " << sum
+			  << stack << '\n';
 		return 0;
 	}
 	std::cout << "not proved: " << p.failures.size() << " properties fail; " << sum << stack << '\n';
@@ -104,11 +107,15 @@ int main(int argc, char **argv)
 	try {
 		// The proof's options come first; the rest is one of the modes.
 		SolverOptions options;
+		std::string cpu;
 		std::string scratch; // the dump a cross-check needs when none was asked for
 		for (; argc > 1; argc--, argv++) {
 			std::string o = argv[1];
 			if (o == "--smt-dump" && argc > 2) {
 				options.dump_dir = argv[2];
+				argc--, argv++;
+			} else if (o == "--cpu" && argc > 2 && argv[2][0]) {
+				cpu = argv[2];
 				argc--, argv++;
 			} else if (o == "--cross-check")
 				options.cross_check = true;
@@ -117,7 +124,7 @@ int main(int argc, char **argv)
 		}
 		std::string mode = argc > 1 ? argv[1] : "";
 		bool proving = mode == "--trusted" && argc == 4;
-		if (!proving && (options.cross_check || !options.dump_dir.empty()))
+		if (!proving && (options.cross_check || !options.dump_dir.empty() || !cpu.empty()))
 			return usage();
 		if (proving && !options.dump_dir.empty()) {
 			struct stat d;
@@ -139,7 +146,7 @@ int main(int argc, char **argv)
 		if (proving) {
 			int rc = 2;
 			try {
-				rc = run_proof(argv[2], argv[3], options);
+				rc = run_proof(argv[2], argv[3], cpu, options);
 			} catch (...) {
 				if (!scratch.empty())
 					std::system(("rm -rf '" + scratch + "'").c_str());

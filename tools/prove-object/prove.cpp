@@ -8,6 +8,7 @@
 #include "hex.h"
 
 #include "contract.h"
+#include "cpus.h"
 #include "explore.h"
 #include "solver.h"
 
@@ -71,22 +72,22 @@ uint32_t frame_made(const Cfg &g)
 	return n % 16 == 0 && n <= FRAME_LIMIT ? n : 0;
 }
 
-void static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g,
-	const std::set<std::string> &trusted, bool framed, Findings &f)
+// Returns the processors the code may run on: CPU when it uses a form that
+// not every 32-bit PowerPC has.
+std::string static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g,
+	const std::set<std::string> &trusted, const std::string &cpu, bool framed, Findings &f)
 {
+	std::string holds_for = EVERY_CPU;
 	// Every offending word is named, not just the first.
-	std::map<Property, std::string> why;
-	auto add = [&](Property p, const std::string &w) { why[p] += (why[p].empty() ? "" : "; ") + w; };
+	std::map<Property, std::vector<std::string>> why;
+	auto add = [&](Property p, const std::string &w) { why[p].push_back(w); };
 	// Any relocation in the routine's section: words beside the routine
 	// are still code's company, and clang keeps its GOT offset there.
 	for (uint32_t off : r.relocations)
 		add(Property::NoCodeRelocations, "a relocation patches the code section at " + hex(off));
 	for (const Insn &in : code) {
-		std::string at = hex(in.addr) + ": " + in.text + " (" + hex8(in.word) + ")";
-		// b and bc with AA set go to one address wherever the routine
-		// lies, and no form knows them; they are refused for that.
-		unsigned op = in.word >> 26;
-		if ((op == 16 || op == 18) && (in.word & 2)) {
+		std::string at = named(in);
+		if (absolute_branch(in.word)) {
 			add(Property::ResolvedBranches, at + " branches to an absolute address");
 			if (in.word & 1)
 				add(Property::NoCalls, at);
@@ -106,6 +107,19 @@ void static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g
 		case Kind::MoveToSpr: add(Property::SpecialRegisters, at); break;
 		default: break;
 		}
+		// Calls are refused as calls; any other word that the proof
+		// cannot run is refused wherever it lies, even where no path
+		// goes.
+		if (!in.form->run && in.form->kind != Kind::Call)
+			add(Property::KnownInstructions,
+				at + ": " + in.form->name + " has no semantics the prover follows");
+		if (in.form->cpu) {
+			std::string absent = not_on(*in.form, cpu);
+			if (absent.empty())
+				holds_for = cpu;
+			else
+				add(Property::KnownInstructions, at + ": " + absent);
+		}
 		if (in.form->run && !trusted.count(in.form->name))
 			add(Property::KnownInstructions,
 				at + ": the form " + in.form->name +
@@ -113,14 +127,16 @@ void static_checks(const std::vector<Insn> &code, const Routine &r, const Cfg &g
 	}
 	for (const std::string &e : g.irreducible)
 		add(Property::Terminates, "a cycle entered other than through its head: " + e);
-	for (auto &[p, w] : why)
-		f.note(p, w);
+	for (auto &[p, words] : why)
+		for (const std::string &w : words)
+			f.also(p, w);
+	return holds_for;
 }
 
 } // namespace
 
 Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
-	const std::set<std::string> &trusted, const SolverOptions &options)
+	const std::set<std::string> &trusted, const std::string &cpu, const SolverOptions &options)
 {
 	z3::context c;
 	Contract k(c);
@@ -151,7 +167,7 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 			"the proof stopped at its bound of " + bound +
 				"; what it had not shown is not proved",
 			""};
-	static_checks(code, r, g, trusted, k.frame != 0, f);
+	proof.holds_for = static_checks(code, r, g, trusted, cpu, k.frame != 0, f);
 	proof.frame = k.frame;
 	proof.frame_stores = f.frame_stores;
 	proof.frame_loads = f.frame_loads;

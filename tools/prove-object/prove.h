@@ -60,12 +60,15 @@ struct Proof {
 	// outside the frame or reads more than a byte of the string.
 	std::set<uint32_t> frame_stores, frame_loads;
 	std::vector<std::string> invariants; // one line per loop summary
+	std::string holds_for; // the processors it holds for (cpus.h)
 };
 
 // Throws Disagreement when the cross-check of SolverOptions finds z3 and
 // cvc5 of two minds on a query.  A stack frame the routine makes is
 // accepted (see Contract::frame); without one every store fails no-stores.
+// CPU is the processor the build names, as -mcpu takes it, or "" for none:
+// a form that not every 32-bit PowerPC has is refused unless CPU has it.
 Proof prove(const Routine &, const std::vector<Insn> &, const Cfg &, const std::set<std::string> &trusted,
-	const SolverOptions & = {});
+	const std::string &cpu, const SolverOptions & = {});
 
 #endif

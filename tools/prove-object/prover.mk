@@ -11,3 +11,9 @@ TRUSTED    = $(PROVER_DIR)/trusted-forms
 RUNNER     = $(PROVER_DIR)/semantics-runner.ppc
 SEMANTICS  = $(PROVER_DIR)/semantics-results
 DESCRIBE   = $(PROVER_DIR)/describe-object
+
+# The processor the build names, as the last -mcpu of the library's flags
+# and EXTRA_CXXFLAGS gives it: the prover refuses a form that not every
+# 32-bit PowerPC has unless that processor has it, and says which one its
+# verdict holds for.  Empty when the build names none.
+BUILD_CPU = $(patsubst -mcpu=%,%,$(lastword $(filter -mcpu=%,$(LIB_CXXFLAGS) $(EXTRA_CXXFLAGS))))
