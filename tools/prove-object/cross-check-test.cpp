@@ -47,7 +47,7 @@ int main(int argc, char **argv)
 		std::ofstream(file) << k.query;
 		bool refused = false;
 		try {
-			cross_check(file, k.z3_said, 10000);
+			cross_check(file, k.z3_said);
 		} catch (const Disagreement &) {
 			refused = true;
 		}

@@ -22,7 +22,7 @@ bool Check::discharge(const Path &p, const Obligation &o)
 	if (r == z3::unsat)
 		return true;
 	if (!f.failed(o.prop))
-		f.note(o.prop, r == z3::unknown ? o.why + " (the solver gave up)" : o.why,
+		f.note(o.prop, r == z3::unknown ? o.why + " (the solver gave up: " + sv.why_unknown() + ")" : o.why,
 			r == z3::unknown
 				? ""
 				: counterexample({sv, k, g, align, p, neg, o.stray, property_name(o.prop)}));
@@ -265,7 +265,7 @@ void Explorer::step_all(
 					work.push_back(e);
 				break;
 			}
-			if (++steps > STEP_LIMIT || sv.out_of_time())
+			if (++steps > STEP_LIMIT || sv.spent())
 				return;
 			const Insn &in = *g.insn.at(p.addr);
 			// What the proof cannot follow ends the path, and says so: a

@@ -25,7 +25,8 @@ namespace {
 int usage()
 {
 	std::cerr
-		<< "usage: prove-object [--smt-dump DIR] [--cross-check] [--cpu CPU] --trusted FORMS OBJECT\n"
+		<< "usage: prove-object [--smt-dump DIR] [--cross-check] [--cpu CPU] [--query-work N]\n"
+		   "                    --trusted FORMS OBJECT\n"
 		   "                                                prove the routine for CPU (as -mcpu "
 		   "names it);\n"
 		   "                                                --smt-dump writes each\n"
@@ -33,6 +34,8 @@ int usage()
 		   "cvc5\n"
 		   "                                                answer each again (exit 2 if it "
 		   "disagrees)\n"
+		   "                                                --query-work N: the work one query may "
+		   "do\n"
 		   "       prove-object --loops OBJECT              its loops and the byte loads in each\n"
 		   "       prove-object --samples N SEED [CPU]      random states for the target runner "
 		   "(under qemu-ppc -cpu CPU)\n"
@@ -86,10 +89,12 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 		if (!f->counterexample.empty())
 			std::cout << f->counterexample << '\n';
 	}
-	char sum[160];
+	char sum[200];
 	std::snprintf(sum, sizeof sum,
-		"%zu instructions, %u returning paths, %u loop summaries, %u solver queries, %.2f s",
-		l.code.size(), p.paths, p.loops, p.queries, secs);
+		"%zu instructions, %u returning paths, %u loop summaries, %u solver queries, "
+		"solver work %llu (largest query %llu), %.2f s",
+		l.code.size(), p.paths, p.loops, p.queries, (unsigned long long)p.work,
+		(unsigned long long)p.largest_query, secs);
 	std::string stack = p.frame ? ", stack " + std::to_string(p.frame) + " bytes" : "";
 	if (p.failures.empty()) {
 		std::cout << "proved " << ROUTINE << " in " << path << " for " << p.holds_for << ": " << sum
@@ -119,12 +124,21 @@ int main(int argc, char **argv)
 				argc--, argv++;
 			} else if (o == "--cross-check")
 				options.cross_check = true;
+			else if (o == "--query-work" && argc > 2) {
+				std::string n = argv[2];
+				if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos ||
+					n.size() > 12 || std::stoull(n) == 0)
+					return usage();
+				options.limits.query = std::stoull(n);
+				argc--, argv++;
+			}
 			else
 				break;
 		}
 		std::string mode = argc > 1 ? argv[1] : "";
 		bool proving = mode == "--trusted" && argc == 4;
-		if (!proving && (options.cross_check || !options.dump_dir.empty() || !cpu.empty()))
+		if (!proving && (options.cross_check || !options.dump_dir.empty() || !cpu.empty() ||
+				 options.limits.query != Limits().query))
 			return usage();
 		if (proving && !options.dump_dir.empty()) {
 			struct stat d;

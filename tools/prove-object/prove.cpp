@@ -38,13 +38,6 @@ constexpr const char *NAMES[] = {
 };
 static_assert(std::size(NAMES) == NPROPERTIES, "one name per property");
 
-// The bounds of one proof.  A query the solver has not answered in
-// QUERY_LIMIT_MS proves nothing; past PROOF_LIMIT_S, or STEP_LIMIT
-// instructions run, the proof stops and what it had not shown is not
-// proved.
-constexpr unsigned QUERY_LIMIT_MS = 20000;
-constexpr unsigned PROOF_LIMIT_S = 150;
-
 } // namespace
 
 const char *property_name(Property p)
@@ -141,7 +134,7 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 	z3::context c;
 	Contract k(c);
 	k.open_frame(frame_made(g));
-	Solver sv(c, QUERY_LIMIT_MS, PROOF_LIMIT_S, options);
+	Solver sv(c, options);
 	Proof proof;
 	Findings f;
 	// On a word, the section's address has the low bits of none of its
@@ -159,7 +152,7 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 			f.note(Property::ReturnsToCaller, "no path returns (each stops at a failure first)");
 	}
 	// A proof cut short says so first, whatever else it saw.
-	std::string bound = sv.out_of_time() ? std::to_string(sv.proof_limit_s()) + " s"
+	std::string bound = sv.spent() ? std::to_string(sv.limits().proof) + " units of solver work"
 		: x.past_step_limit()        ? std::to_string(STEP_LIMIT) + " instructions run"
 					     : "";
 	if (!bound.empty())
@@ -178,5 +171,7 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 		throw std::logic_error("internal error: a failure recorded under no property");
 	proof.paths = checks.returns;
 	proof.queries = sv.queries();
+	proof.work = sv.work();
+	proof.largest_query = sv.largest();
 	return proof;
 }

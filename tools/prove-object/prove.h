@@ -54,6 +54,7 @@ struct Failure {
 struct Proof {
 	std::vector<Failure> failures; // at most one per property
 	unsigned paths = 0, loops = 0, queries = 0;
+	uint64_t work = 0, largest_query = 0; // z3's units of work, in all and in the largest query
 	uint32_t frame = 0; // the stack frame's size in bytes, 0 for none
 	// The instructions that stored to or loaded from the frame, on the
 	// proof's paths.  On a proof without failures none of them stores

@@ -1,10 +1,24 @@
 /* SPDX-License-Identifier: MIT */
 // The solver wrapper: one z3 solver, bit-blasting each query to SAT, with
-// the proof's time bounds, its dump and its cross-check by cvc5.
+// the proof's bounds of work and memory, its dump and its cross-check by cvc5.
 #include "solver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+
+namespace {
+
+// z3's count of its work so far, in the context of the solver STATS are of.
+uint64_t rlimit_count(const z3::stats &st)
+{
+	for (unsigned i = 0; i < st.size(); i++)
+		if (st.key(i) == "rlimit count")
+			return st.is_uint(i) ? st.uint_value(i) : uint64_t(st.double_value(i));
+	return 0;
+}
+
+} // namespace
 
 Answer answer_of(z3::check_result r)
 {
@@ -13,7 +27,7 @@ Answer answer_of(z3::check_result r)
 
 bool disagree(Answer a, Answer b) { return a != Answer::Unknown && b != Answer::Unknown && a != b; }
 
-Answer cvc5_answer(const std::string &file, unsigned ms)
+Answer cvc5_answer(const std::string &file)
 {
 	// The file name is ours (a directory the user gave and a counter),
 	// quoted for the shell all the same.
@@ -21,7 +35,7 @@ Answer cvc5_answer(const std::string &file, unsigned ms)
 	for (char ch : file)
 		quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
 	quoted += "'";
-	std::string cmd = "cvc5 --tlimit=" + std::to_string(ms) + " " + quoted + " 2>/dev/null";
+	std::string cmd = "cvc5 --rlimit-per=" + std::to_string(CVC5_RLIMIT) + " " + quoted + " 2>/dev/null";
 	FILE *p = popen(cmd.c_str(), "r");
 	if (!p)
 		return Answer::Unknown;
@@ -34,59 +48,74 @@ Answer cvc5_answer(const std::string &file, unsigned ms)
 	return first == "sat" ? Answer::Sat : first == "unsat" ? Answer::Unsat : Answer::Unknown;
 }
 
-Solver::Solver(z3::context &c, unsigned query_limit_ms, unsigned proof_limit_s, const SolverOptions &o) :
+Solver::Solver(z3::context &c, const SolverOptions &o) :
 	c(c), bit_blast(z3::tactic(c, "simplify") & z3::tactic(c, "solve-eqs") & z3::tactic(c, "bit-blast") &
 		      z3::tactic(c, "sat")),
-	query_limit(query_limit_ms), proof_s(proof_limit_s), opt(o),
-	deadline(std::chrono::steady_clock::now() + std::chrono::seconds(proof_limit_s))
+	lim(o.limits), opt(o)
 {}
 
-unsigned Solver::query_ms()
+uint64_t Solver::allowance() const { return std::min(lim.query, lim.proof - std::min(used, lim.proof)); }
+
+void Solver::spend(uint64_t before, const z3::stats &after)
 {
-	auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-		deadline - std::chrono::steady_clock::now());
-	if (left.count() <= 0) {
-		late = true;
-		return 0;
-	}
-	return unsigned(std::min<int64_t>(left.count(), query_limit));
+	// z3 counts its work for the whole context: a query's is what the
+	// count grew by while it ran, whatever else (a dump) counted between.
+	uint64_t now = rlimit_count(after), spent = now > before ? now - before : 0;
+	most = std::max(most, spent);
+	used += spent;
 }
 
 z3::check_result Solver::check(const std::vector<z3::expr> &pc, const z3::expr *extra, z3::model *m)
 {
-	unsigned ms = query_ms();
-	if (!ms)
+	uint64_t work = allowance();
+	if (!work) {
+		unknown = "the proof has spent its work";
 		return z3::unknown;
+	}
 	z3::solver sv = bit_blast.mk_solver();
 	z3::params p(c);
-	p.set("timeout", ms);
+	p.set("rlimit", unsigned(std::min<uint64_t>(work, UINT32_MAX)));
+	p.set("max_memory", lim.memory_mb);
 	sv.set(p);
 	for (const z3::expr &e : pc)
 		sv.add(e);
 	if (extra)
 		sv.add(*extra);
 	count++;
+	uint64_t before = rlimit_count(sv.statistics());
 	z3::check_result r = sv.check();
+	spend(before, sv.statistics());
+	if (r == z3::unknown)
+		unknown = sv.reason_unknown();
 	if (r == z3::sat && m)
 		*m = sv.get_model();
 	if (!opt.dump_dir.empty())
-		record(sv.assertions(), r, ms);
+		record(sv.assertions(), r);
 	return r;
 }
 
 z3::check_result Solver::check(z3::optimize &o)
 {
+	uint64_t work = allowance();
+	if (!work) {
+		unknown = "the proof has spent its work";
+		return z3::unknown;
+	}
 	z3::params p(c);
-	p.set("timeout", std::max(query_ms(), 1u));
+	p.set("rlimit", unsigned(std::min<uint64_t>(work, UINT32_MAX)));
 	o.set(p);
 	count++;
+	uint64_t before = rlimit_count(o.statistics());
 	z3::check_result r = o.check();
+	spend(before, o.statistics());
+	if (r == z3::unknown)
+		unknown = "the optimisation gave up";
 	if (!opt.dump_dir.empty())
-		record(o.assertions(), r, std::max(query_ms(), 1u));
+		record(o.assertions(), r);
 	return r;
 }
 
-void Solver::record(const z3::expr_vector &assertions, z3::check_result r, unsigned ms)
+void Solver::record(const z3::expr_vector &assertions, z3::check_result r)
 {
 	char name[32];
 	std::snprintf(name, sizeof name, "/query-%06u.smt2", count);
@@ -101,18 +130,13 @@ void Solver::record(const z3::expr_vector &assertions, z3::check_result r, unsig
 		if (!out)
 			throw std::runtime_error(file + ": cannot write the query");
 	}
-	if (!opt.cross_check)
-		return;
-	// cvc5's time is not the proof's: the deadline moves by what it took,
-	// so that a cross-checked proof stops where a plain one would.
-	auto t0 = std::chrono::steady_clock::now();
-	cross_check(file, r, ms);
-	deadline += std::chrono::steady_clock::now() - t0;
+	if (opt.cross_check)
+		cross_check(file, r);
 }
 
-void cross_check(const std::string &file, z3::check_result z3_said, unsigned ms)
+void cross_check(const std::string &file, z3::check_result z3_said)
 {
-	Answer other = cvc5_answer(file, ms);
+	Answer other = cvc5_answer(file);
 	if (disagree(answer_of(z3_said), other))
 		throw Disagreement(file + ": z3 says " + (z3_said == z3::sat ? "sat" : "unsat") +
 			", cvc5 says " + (other == Answer::Sat ? "sat" : "unsat"));

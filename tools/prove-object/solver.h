@@ -1,7 +1,10 @@
 /* SPDX-License-Identifier: MIT */
 // The one door to the solver.  Every question the proof asks goes through a
-// Solver, which owns what bounds it: the time one query may take and the
-// deadline of the whole proof, and the count of queries the report gives.
+// Solver, which owns what bounds it: the work one query may do, the work of
+// the whole proof and the memory z3 may take, and the count of queries the
+// report gives.  Work is z3's own count of its steps (its resource limit,
+// rlimit), not time, so that a query is answered alike on a quiet machine,
+// a loaded one and a slow one, and so is the proof.
 // It can also write each query as SMT-LIB to a directory, one file per
 // query, and have cvc5 answer each again: a z3 answer cvc5 contradicts
 // (sat against unsat) stops the proof, since then one of the two is wrong
@@ -12,15 +15,11 @@
 
 #include <z3++.h>
 
-#include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-struct SolverOptions {
-	std::string dump_dir; // where each query goes as SMT-LIB, or empty
-	bool cross_check = false; // cvc5 answers each query again
-};
 
 // Two solvers said sat and unsat of the same query.
 struct Disagreement : std::runtime_error {
@@ -32,46 +31,73 @@ enum class Answer { Sat, Unsat, Unknown };
 Answer answer_of(z3::check_result);
 // Whether the two answers contradict each other: sat against unsat.
 bool disagree(Answer, Answer);
-// cvc5's answer on the SMT-LIB query in FILE, within MS milliseconds;
-// Unknown when it gives up, runs out of time or cannot be run.
-Answer cvc5_answer(const std::string &file, unsigned ms);
-// Has cvc5 answer the query in FILE within MS milliseconds; Disagreement
-// when it contradicts Z3_SAID.
-void cross_check(const std::string &file, z3::check_result z3_said, unsigned ms);
+// cvc5's answer on the SMT-LIB query in FILE, within its own resource
+// limit (CVC5_RLIMIT, its units); Unknown when it gives up, reaches the
+// limit or cannot be run.
+Answer cvc5_answer(const std::string &file);
+// Has cvc5 answer the query in FILE; Disagreement when it contradicts
+// Z3_SAID.
+void cross_check(const std::string &file, z3::check_result z3_said);
+constexpr unsigned CVC5_RLIMIT = 2000000;
+
+// The bounds of one proof, in z3's units of work (its rlimit count): a
+// query not answered within QUERY proves nothing, and past PROOF in all the
+// proof stops, and what it had not shown is not proved; z3 may take
+// MEMORY_MB MiB to answer a query.  A query that reaches one is unknown.
+// The defaults are some 40 times the largest query, 5 times the largest
+// proof, and 7 times the most memory, that any proven build takes.
+struct Limits {
+	uint64_t query = 100000000, proof = 1000000000;
+	unsigned memory_mb = 512;
+};
+
+struct SolverOptions {
+	std::string dump_dir; // where each query goes as SMT-LIB, or empty
+	bool cross_check = false; // cvc5 answers each query again
+	Limits limits;
+};
 
 class Solver {
 public:
-	Solver(z3::context &, unsigned query_limit_ms, unsigned proof_limit_s, const SolverOptions &);
+	Solver(z3::context &, const SolverOptions &);
 
 	// Whether PC and EXTRA (when not null) hold together; with a model
-	// in M on sat.  Unknown, without asking, once the proof is past its
-	// deadline.
+	// in M on sat.  Unknown, without asking, once the proof has spent its
+	// work.
 	z3::check_result check(
 		const std::vector<z3::expr> &pc, const z3::expr *extra, z3::model *m = nullptr);
 	// The same for an optimisation, whose model is OPT's on sat.  It is
 	// compared by its hard constraints, which alone decide sat or unsat.
 	z3::check_result check(z3::optimize &opt);
 
-	// What one query may still spend; 0, and out_of_time(), once the
-	// proof is past its deadline.
-	unsigned query_ms();
-	bool out_of_time() const { return late; }
+	// Whether the proof has spent its work: every query after is unknown.
+	bool spent() const { return used >= lim.proof; }
 	unsigned queries() const { return count; }
-	unsigned proof_limit_s() const { return proof_s; }
+	const Limits &limits() const { return lim; }
+	// The work spent so far, and the most one query took.
+	uint64_t work() const { return used; }
+	uint64_t largest() const { return most; }
+	// Why the last unknown answer was unknown, in z3's words.
+	const std::string &why_unknown() const { return unknown; }
 
 private:
 	z3::context &c;
 	// The tactic is built once; each query gets a solver of its own
 	// from it, which is faster than one solver reset between queries.
 	z3::tactic bit_blast;
-	unsigned query_limit, proof_s;
+	Limits lim;
 	SolverOptions opt;
-	std::chrono::steady_clock::time_point deadline;
-	bool late = false;
+	uint64_t used = 0, most = 0;
 	unsigned count = 0;
+	std::string unknown;
 
+	// What the next query may spend: the least of a query's limit and
+	// what the proof has left.
+	uint64_t allowance() const;
+	// Adds the work of a query, from z3's count BEFORE it to its statistics AFTER.
+	void spend(uint64_t before, const z3::stats &after);
 	// Dumps and cross-checks one query of ASSERTIONS that z3 answered R.
-	void record(const z3::expr_vector &assertions, z3::check_result r, unsigned ms);
+	void record(const z3::expr_vector &assertions, z3::check_result r);
 };
 
 #endif
