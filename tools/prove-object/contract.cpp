@@ -93,12 +93,12 @@ LoadOutcome Contract::loaded(const PathState &st, const Access &load, uint32_t a
 	out.must.push_back({[inside] { return inside; }, Property::ReadsInBounds,
 		"the load at " + hex(at) + " may read outside the caller's bytes", stray});
 	expr loads = st.loads;
-	out.must.push_back({[off, loads] { return off == loads; }, Property::ReadsInOrder,
+	out.must.push_back({[off, loads] { return rule::in_order(off, loads); }, Property::ReadsInOrder,
 		"the load at " + hex(at) + " may read another offset than the next one", {}});
-	if (width != 1)
+	if (!rule::byte_load(width))
 		out.must.push_back({[this] { return c.bool_val(false); }, Property::ByteLoadsOnly,
 			"the load at " + hex(at) + " reads " + std::to_string(width) + " bytes", {}});
-	out.after = [inside, off, loads] { return std::vector<expr>{inside, off == loads}; };
+	out.after = [inside, off, loads] { return std::vector<expr>{inside, rule::in_order(off, loads)}; };
 	return out;
 }
 
@@ -107,11 +107,8 @@ std::vector<Group> Contract::at_instruction(const PathState &st, uint32_t at) co
 	std::vector<Group> g;
 	for (unsigned r : FIXED_REGISTERS)
 		g.push_back({{[this, now = st.m.v[R0 + r], r] {
-				      expr was = init.m.v[R0 + r];
 				      // r1 moves once, by the frame, and back.
-				      if (r == 1 && frame)
-					      return now == was || now == was - num(frame);
-				      return now == was;
+				      return rule::fixed(r, now, init.m.v[R0 + r], frame);
 			      },
 			Property::FixedRegisters,
 			"r" + std::to_string(r) + " may differ from its value on entry at " + hex(at), {}}});
@@ -121,19 +118,19 @@ std::vector<Group> Contract::at_instruction(const PathState &st, uint32_t at) co
 std::vector<Group> Contract::at_return(const PathState &st, uint32_t at) const
 {
 	std::vector<Group> g;
-	g.push_back({{[this, r3 = st.m.v[R0 + 3]] { return r3 == expected(); }, Property::Count,
+	g.push_back({{[this, r3 = st.m.v[R0 + 3]] { return rule::count(r3, maxlen, Z); }, Property::Count,
 		"r3 at the return from " + hex(at) + " may differ from the contract's count", {}}});
-	g.push_back({{[this, loads = st.loads] { return loads == readable_length().extract(31, 0); },
+	g.push_back({{[this, loads = st.loads] { return rule::up_to_count(loads, maxlen, Z); },
 		Property::ReadsUpToCount,
 		"the return from " + hex(at) + " may come before every byte up to the count was read", {}}});
 	Group saved, fields;
 	for (unsigned i = 0; i < 32; i++)
 		if (callee_saved(i))
-			saved.push_back({[this, now = st.m.v[R0 + i], i] { return now == init.m.v[R0 + i]; },
+			saved.push_back({[this, now = st.m.v[R0 + i], i] { return rule::preserved(now, init.m.v[R0 + i]); },
 				Property::AbiPreserved,
 				"r" + std::to_string(i) + " may differ at the return from " + hex(at), {}});
 	for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
-		fields.push_back({[this, now = st.m.v[CR0 + f], f] { return now == init.m.v[CR0 + f]; },
+		fields.push_back({[this, now = st.m.v[CR0 + f], f] { return rule::preserved(now, init.m.v[CR0 + f]); },
 			Property::AbiPreserved,
 			"cr" + std::to_string(f) + " may differ at the return from " + hex(at), {}});
 	g.push_back(saved);

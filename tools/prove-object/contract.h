@@ -26,6 +26,73 @@
 // handler runs on r1 and the thread's code reads r2 and r13 at any time.
 constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
 
+// A value of a run on numbers, BITS wide: what the contract's rules below
+// take in place of a z3 term when a counterexample's run is judged.
+struct Num {
+	uint64_t v;
+	unsigned bits = 32;
+	static uint64_t mask(unsigned b) { return b >= 64 ? ~uint64_t(0) : (uint64_t(1) << b) - 1; }
+	Num(uint64_t v, unsigned bits = 32) : v(v & mask(bits)), bits(bits) {}
+	Num extract(unsigned hi, unsigned lo) const { return Num(v >> lo, hi - lo + 1); }
+};
+inline bool operator==(const Num &a, const Num &b) { return a.v == b.v; }
+inline Num operator+(const Num &a, const Num &b) { return Num(a.v + b.v, a.bits); }
+inline Num operator+(const Num &a, int b) { return Num(a.v + uint64_t(int64_t(b)), a.bits); }
+inline Num operator-(const Num &a, const Num &b) { return Num(a.v - b.v, a.bits); }
+inline Num operator*(const Num &a, const Num &b) { return Num(a.v * b.v, a.bits); }
+inline Num operator&(const Num &a, const Num &b) { return Num(a.v & b.v, a.bits); }
+inline bool ult(const Num &a, const Num &b) { return a.v < b.v; }
+inline bool ule(const Num &a, const Num &b) { return a.v <= b.v; }
+inline Num ite(bool c, const Num &a, const Num &b) { return c ? a : b; }
+inline Num zext(const Num &a, unsigned by) { return Num(a.v, a.bits + by); }
+
+// The contract's rules, each written once over either domain: z3 terms,
+// for the obligations the proof discharges, and numbers (Num), for the
+// judge of a counterexample's run.  Z is the offset of the first zero
+// byte; a width names its constants' size, as z3 needs it.
+namespace rule {
+template <class W> W constant(const W &like, uint64_t v, unsigned bits);
+template <> inline Num constant(const Num &, uint64_t v, unsigned bits) { return Num(v, bits); }
+template <> inline z3::expr constant(const z3::expr &like, uint64_t v, unsigned bits)
+{
+	return like.ctx().bv_val(v, bits);
+}
+
+// count: the count the contract gives, the offset of the first zero or
+// the bound, whichever is smaller.
+template <class W> W expected(const W &maxlen, const W &Z) { return ite(ult(Z, maxlen), Z, maxlen); }
+template <class W> auto count(const W &r3, const W &maxlen, const W &Z) { return r3 == expected(maxlen, Z); }
+// reads-in-bounds: offset I is one the caller vouches for.
+template <class W> auto readable(const W &i, const W &maxlen, const W &Z) { return ult(i, maxlen) && ule(i, Z); }
+// How many bytes the caller vouches for, in 64 bits: maxlen may be 2^32 - 1.
+template <class W> W readable_length(const W &maxlen, const W &Z)
+{
+	return ite(ult(Z, maxlen), zext(Z, 32) + 1, zext(maxlen, 32));
+}
+// reads-in-order: a load takes the next offset, LOADS the bytes read before it.
+template <class W> auto in_order(const W &off, const W &loads) { return off == loads; }
+// byte-loads-only.
+inline bool byte_load(unsigned width) { return width == 1; }
+// reads-up-to-count: every byte up to the count was read at a return.
+template <class W> auto up_to_count(const W &loads, const W &maxlen, const W &Z)
+{
+	return loads == readable_length(maxlen, Z).extract(31, 0);
+}
+// abi-preserved: a register or CR field the caller keeps, at a return.
+template <class W> auto preserved(const W &now, const W &was) { return now == was; }
+// fixed-registers: r1, r2 and r13 as on entry, but for r1's one move by a
+// frame of FRAME bytes; and the frame's back chain the caller's r1.
+template <class W> auto fixed(unsigned r, const W &now, const W &was, uint32_t frame)
+{
+	return r == 1 && frame ? now == was || now == was - constant(was, frame, 32) : now == was;
+}
+template <class W> auto back_chain(const W &word, const W &r1_entry) { return word == r1_entry; }
+// returns-to-caller: a branch through a register goes to the caller's LR,
+// an offset into the code section at BASE.
+template <class W> auto home(const W &lr, const W &base) { return (lr - base) & constant(lr, ~3u, 32); }
+template <class W> auto returns(const W &target, const W &lr, const W &base) { return target == home(lr, base); }
+} // namespace rule
+
 // What the proof follows along a path: the machine's state, the count
 // of the bytes loaded so far, which is the proof's own, not the
 // machine, and the words of the routine's stack frame, if it makes one.
@@ -119,13 +186,8 @@ struct Contract {
 	z3::expr frame_addr(uint32_t off) const { return (init.r(1) - num(frame - off)).simplify(); }
 
 	z3::expr num(uint32_t x) const { return c.bv_val(x, 32); }
-	z3::expr readable(const z3::expr &i) const { return z3::ult(i, maxlen) && z3::ule(i, Z); }
-	z3::expr expected() const { return z3::ite(z3::ult(Z, maxlen), Z, maxlen); }
-	// How many bytes the caller vouches for, in 64 bits: maxlen may be 2^32 - 1.
-	z3::expr readable_length() const
-	{
-		return z3::ite(z3::ult(Z, maxlen), z3::zext(Z, 32) + 1, z3::zext(maxlen, 32));
-	}
+	z3::expr readable(const z3::expr &i) const { return rule::readable(i, maxlen, Z); }
+	z3::expr readable_length() const { return rule::readable_length(maxlen, Z); }
 
 	// What the entry state may be, for a section aligned to ALIGN and
 	// holding the routine at [ENTRY, END).

@@ -13,9 +13,10 @@ namespace {
 
 // A counterexample is replayed only while it fits in a few MiB.
 constexpr uint64_t REPLAY_LIMIT = 4u << 20;
-// The instructions run, on numerals, to check the counterexamples of one
-// property: some seconds.
-constexpr uint64_t RUN_LIMIT = 200000;
+// The instructions one run may take, on numerals: 64 for each byte laid
+// out and 4096 more, and never more than RUN_LIMIT.  A run cut there is no
+// verdict: it neither shows the failure nor clears the input.
+constexpr uint64_t RUN_PER_BYTE = 64, RUN_BASE = 4096, RUN_LIMIT = 1000000;
 // The runs of one candidate: from the solver's state, and from others.
 constexpr unsigned VARIANTS = 4;
 
@@ -69,7 +70,8 @@ public:
 	void run(const Cfg &g, State st, uint64_t limit)
 	{
 		auto number = [](const expr &e) { return uint32_t(e.simplify().get_numeral_uint64()); };
-		uint32_t pc = g.entry, home = (number(st.v[LR]) - base) & ~3u;
+		uint32_t pc = g.entry;
+		Num lr(number(st.v[LR])), at_base(base);
 		Memory laid_out{{}, [this](const expr &a) { return byte(a); }};
 		st.mem = laid_out;
 		State entry = st;
@@ -85,10 +87,9 @@ public:
 		};
 		for (; steps < limit; steps++) {
 			for (unsigned r : FIXED_REGISTERS)
-				moved_fixed |= number(st.r(r)) != number(entry.r(r)) &&
-					!(r == 1 && frame && number(st.r(r)) == top - frame);
+				moved_fixed |= !rule::fixed(r, Num(number(st.r(r))), Num(number(entry.r(r))), frame);
 			if (!g.inside(pc)) {
-				end = pc == home ? Returned : Left;
+				end = rule::returns(Num(pc), lr, at_base) ? Returned : Left;
 				at = st;
 				return;
 			}
@@ -129,7 +130,7 @@ public:
 				uint32_t word = 0;
 				for (uint32_t j = 0; j < 4; j++)
 					word = word << 8 | stack[top - frame + j];
-				moved_fixed |= word != top;
+				moved_fixed |= !rule::back_chain(Num(word), Num(top));
 			}
 			st = s.state;
 			st.mem = laid_out;
@@ -163,53 +164,60 @@ private:
 	bool faulted = false, unknown = false;
 };
 
-// Whether a run shows PROP failing, and whether a run on the target would.
-enum class Shows { No, Hidden, Seen };
+// What a run says of PROP: it clears the input (No), it was cut by its
+// budget before it could say (Cut), it fails PROP but a run on the target
+// would not show it (Hidden), or it would (Seen).  Ordered so that the
+// least of the runs of one input is what they say together.
+enum class Shows { No, Cut, Hidden, Seen };
+// Whether a run on the target can show PROP failing: a wrong count, or a
+// read that reaches a guard page.
+bool shown_on_target(const std::string &prop) { return prop == "count" || prop == "reads-in-bounds"; }
 
+// The judge of one run, by the contract's own rules on numbers.
 Shows judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std::vector<uint8_t> &bytes,
 	const State &init)
 {
-	uint32_t want = 0;
-	while (want < bytes.size() && want < maxlen && bytes[want])
-		want++;
-	uint32_t length = want < maxlen ? want + 1 : maxlen;
-	auto number = [](const expr &e) { return e.simplify().get_numeral_uint64(); };
+	// The bytes are laid out up to the first zero, or up to the bound
+	// with none zero, where Z may be any offset past them.
+	uint32_t z = 0;
+	while (z < bytes.size() && bytes[z])
+		z++;
+	Num ml(maxlen), Z(z);
+	auto number = [](const expr &e) { return Num(e.simplify().get_numeral_uint64(), e.get_sort().bv_size()); };
 	bool back = r.end == Replay::Returned;
-	if (prop == "count")
-		return back && number(r.at.v[R0 + 3]) != want ? Shows::Seen : Shows::No;
-	if (prop == "reads-in-bounds") {
-		bool stray = false;
-		for (auto [o, w] : r.loads)
-			for (uint32_t j = 0; j < w; j++)
-				stray |= !(o + j < maxlen && o + j <= want);
-		return !stray ? Shows::No : r.end == Replay::Faulted ? Shows::Seen : Shows::Hidden;
-	}
 	bool fails = false;
-	uint32_t next = 0;
+	Num next(0);
 	for (auto [o, w] : r.loads) {
+		if (prop == "reads-in-bounds")
+			for (uint32_t j = 0; j < w; j++)
+				fails |= !rule::readable(Num(o + j), ml, Z);
 		if (prop == "reads-in-order")
-			fails |= o != next;
+			fails |= !rule::in_order(Num(o), next);
 		if (prop == "byte-loads-only")
-			fails |= w != 1;
-		next += w;
+			fails |= !rule::byte_load(w);
+		next = next + int(w);
 	}
+	if (prop == "count")
+		fails = back && !rule::count(number(r.at.v[R0 + 3]), ml, Z);
 	if (prop == "reads-up-to-count")
-		fails = back && next != length;
+		fails = back && !rule::up_to_count(next, ml, Z);
 	if (prop == "abi-preserved" && back) {
 		for (unsigned i = 0; i < 32; i++)
-			fails |= callee_saved(i) && number(r.at.v[R0 + i]) != number(init.v[R0 + i]);
+			fails |= callee_saved(i) && !rule::preserved(number(r.at.v[R0 + i]), number(init.v[R0 + i]));
 		for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
-			fails |= number(r.at.v[CR0 + f]) != number(init.v[CR0 + f]);
+			fails |= !rule::preserved(number(r.at.v[CR0 + f]), number(init.v[CR0 + f]));
 	}
 	if (prop == "returns-to-caller" || prop == "own-code" || prop == "resolved-branches")
 		fails = r.end == Replay::Left;
-	if (prop == "terminates")
-		fails = r.end == Replay::Hung;
 	if (prop == "fixed-registers")
 		fails = r.moved_fixed;
 	if (prop == "no-stores")
 		fails = r.stored_outside;
-	return fails ? Shows::Hidden : Shows::No;
+	if (fails) {
+		bool shown = shown_on_target(prop) && (prop == "count" || r.end == Replay::Faulted);
+		return shown ? Shows::Seen : Shows::Hidden;
+	}
+	return r.end == Replay::Hung ? Shows::Cut : Shows::No;
 }
 
 } // namespace
@@ -258,9 +266,8 @@ std::string counterexample(const Failing &x)
 	for (uint32_t b : {0x80000000u, 0xffffffffu})
 		tries.push_back({maxlen == num(b)});
 	std::vector<expr> other;
-	std::string hidden, tried, large;
-	uint64_t budget = RUN_LIMIT;
-	for (size_t t = 0; t < tries.size() + 4 && budget; t++) {
+	std::string hidden, tried, large, cut;
+	for (size_t t = 0; t < tries.size() + 4; t++) {
 		z3::model m(c);
 		if (!solve(t < tries.size() ? tries[t] : other, m))
 			continue;
@@ -299,7 +306,7 @@ std::string counterexample(const Failing &x)
 		// and from others that differ in each of those parts.
 		std::mt19937 draw(ml ^ sv);
 		Shows how = Shows::Seen;
-		for (unsigned v = 0; v < VARIANTS && how != Shows::No && budget; v++) {
+		for (unsigned v = 0; v < VARIANTS && how != Shows::No; v++) {
 			State st = x.k.init.m;
 			for (expr &e : st.v)
 				e = m.eval(e, true);
@@ -318,21 +325,28 @@ std::string counterexample(const Failing &x)
 				st.v[LR] = num(lr);
 			}
 			Replay r(c, at, sa, bytes, x.k.frame);
-			r.run(g, st, std::min(budget, 64 * (n + 64)));
-			budget -= r.steps;
+			r.run(g, st, std::min(RUN_LIMIT, RUN_BASE + RUN_PER_BYTE * n));
 			how = std::min(how, judge(r, prop, ml, bytes, st));
 		}
 		if (how == Shows::Seen)
 			return "counterexample: " + shown;
 		if (how == Shows::Hidden && hidden.empty())
 			hidden = "counterexample: not seen by a run (" + prop + "): " + shown;
+		// No other input would be seen either.
+		if (how == Shows::Hidden && !shown_on_target(prop))
+			break;
+		if (how == Shows::Cut && cut.empty())
+			cut = "counterexample: not run to its end (" + prop + "), within " +
+				std::to_string(std::min(RUN_LIMIT, RUN_BASE + RUN_PER_BYTE * n)) +
+				" instructions: " + shown;
 	}
 	if (!hidden.empty())
 		return hidden;
+	if (!cut.empty())
+		return cut;
 	if (!large.empty())
 		return large;
 	return "counterexample: symbolic only (" + prop + "): no input the solver gave fails when run, " +
 		"whatever the caller's other registers hold" +
-		(tried.empty() ? std::string() : ", the first being " + tried) +
-		(budget ? "" : ", within " + std::to_string(RUN_LIMIT) + " instructions");
+		(tried.empty() ? std::string() : ", the first being " + tried);
 }

@@ -184,7 +184,7 @@ bool Explorer::step(const Insn &in, Path &p, Obligations &sink, std::vector<Next
 	// unwinder or a debugger follows it from r1 at any instruction.
 	if (chain)
 		sink.discharge(p,
-			{[this, word = p.st.frame[0]] { return word == k.init.r(1); },
+			{[this, word = p.st.frame[0]] { return rule::back_chain(word, k.init.r(1)); },
 				Property::FixedRegisters,
 				"the store at " + hex(in.addr) + " may change the frame's back chain", {}});
 	if (k.frame && !making)
@@ -312,14 +312,13 @@ void Explorer::step_all(
 				// The only address a register may send control to is the
 				// caller's: a constant in CTR is an absolute address, not a
 				// place in the routine.
-				expr home = ((k.init.m.v[LR] - k.base) & k.num(~3u)).simplify();
-				expr differs = t != home;
+				expr differs = !rule::returns(t, k.init.m.v[LR], k.base);
 				if (sv.check(q.pc, &differs) == z3::unsat) {
 					sink.returned(q);
 					continue;
 				}
 				sink.discharge(q,
-					{[t, home] { return t == home; },
+					{[this, t] { return rule::returns(t, k.init.m.v[LR], k.base); },
 						in.form->via < NVARS ? Property::ReturnsToCaller
 								     : Property::ResolvedBranches,
 						"the branch at " + hex(in.addr) +
