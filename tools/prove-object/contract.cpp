@@ -126,13 +126,16 @@ std::vector<Group> Contract::at_return(const PathState &st, uint32_t at) const
 	Group saved, fields;
 	for (unsigned i = 0; i < 32; i++)
 		if (callee_saved(i))
-			saved.push_back({[this, now = st.m.v[R0 + i], i] { return rule::preserved(now, init.m.v[R0 + i]); },
+			saved.push_back({[this, now = st.m.v[R0 + i], i] {
+						 return rule::preserved(now, init.m.v[R0 + i]);
+					 },
 				Property::AbiPreserved,
 				"r" + std::to_string(i) + " may differ at the return from " + hex(at), {}});
 	for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
-		fields.push_back({[this, now = st.m.v[CR0 + f], f] { return rule::preserved(now, init.m.v[CR0 + f]); },
-			Property::AbiPreserved,
-			"cr" + std::to_string(f) + " may differ at the return from " + hex(at), {}});
+		fields.push_back(
+			{[this, now = st.m.v[CR0 + f], f] { return rule::preserved(now, init.m.v[CR0 + f]); },
+				Property::AbiPreserved,
+				"cr" + std::to_string(f) + " may differ at the return from " + hex(at), {}});
 	g.push_back(saved);
 	g.push_back(fields);
 	return g;

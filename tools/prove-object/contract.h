@@ -63,7 +63,10 @@ template <> inline z3::expr constant(const z3::expr &like, uint64_t v, unsigned 
 template <class W> W expected(const W &maxlen, const W &Z) { return ite(ult(Z, maxlen), Z, maxlen); }
 template <class W> auto count(const W &r3, const W &maxlen, const W &Z) { return r3 == expected(maxlen, Z); }
 // reads-in-bounds: offset I is one the caller vouches for.
-template <class W> auto readable(const W &i, const W &maxlen, const W &Z) { return ult(i, maxlen) && ule(i, Z); }
+template <class W> auto readable(const W &i, const W &maxlen, const W &Z)
+{
+	return ult(i, maxlen) && ule(i, Z);
+}
 // How many bytes the caller vouches for, in 64 bits: maxlen may be 2^32 - 1.
 template <class W> W readable_length(const W &maxlen, const W &Z)
 {
@@ -90,7 +93,10 @@ template <class W> auto back_chain(const W &word, const W &r1_entry) { return wo
 // returns-to-caller: a branch through a register goes to the caller's LR,
 // an offset into the code section at BASE.
 template <class W> auto home(const W &lr, const W &base) { return (lr - base) & constant(lr, ~3u, 32); }
-template <class W> auto returns(const W &target, const W &lr, const W &base) { return target == home(lr, base); }
+template <class W> auto returns(const W &target, const W &lr, const W &base)
+{
+	return target == home(lr, base);
+}
 } // namespace rule
 
 // What the proof follows along a path: the machine's state, the count

@@ -87,7 +87,8 @@ public:
 		};
 		for (; steps < limit; steps++) {
 			for (unsigned r : FIXED_REGISTERS)
-				moved_fixed |= !rule::fixed(r, Num(number(st.r(r))), Num(number(entry.r(r))), frame);
+				moved_fixed |=
+					!rule::fixed(r, Num(number(st.r(r))), Num(number(entry.r(r))), frame);
 			if (!g.inside(pc)) {
 				end = rule::returns(Num(pc), lr, at_base) ? Returned : Left;
 				at = st;
@@ -183,7 +184,9 @@ Shows judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std
 	while (z < bytes.size() && bytes[z])
 		z++;
 	Num ml(maxlen), Z(z);
-	auto number = [](const expr &e) { return Num(e.simplify().get_numeral_uint64(), e.get_sort().bv_size()); };
+	auto number = [](const expr &e) {
+		return Num(e.simplify().get_numeral_uint64(), e.get_sort().bv_size());
+	};
 	bool back = r.end == Replay::Returned;
 	bool fails = false;
 	Num next(0);
@@ -203,7 +206,8 @@ Shows judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std
 		fails = back && !rule::up_to_count(next, ml, Z);
 	if (prop == "abi-preserved" && back) {
 		for (unsigned i = 0; i < 32; i++)
-			fails |= callee_saved(i) && !rule::preserved(number(r.at.v[R0 + i]), number(init.v[R0 + i]));
+			fails |= callee_saved(i) &&
+				!rule::preserved(number(r.at.v[R0 + i]), number(init.v[R0 + i]));
 		for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
 			fails |= !rule::preserved(number(r.at.v[CR0 + f]), number(init.v[CR0 + f]));
 	}

@@ -22,7 +22,8 @@ bool Check::discharge(const Path &p, const Obligation &o)
 	if (r == z3::unsat)
 		return true;
 	if (!f.failed(o.prop))
-		f.note(o.prop, r == z3::unknown ? o.why + " (the solver gave up: " + sv.why_unknown() + ")" : o.why,
+		f.note(o.prop,
+			r == z3::unknown ? o.why + " (the solver gave up: " + sv.why_unknown() + ")" : o.why,
 			r == z3::unknown
 				? ""
 				: counterexample({sv, k, g, align, p, neg, o.stray, property_name(o.prop)}));

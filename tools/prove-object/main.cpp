@@ -131,14 +131,14 @@ int main(int argc, char **argv)
 					return usage();
 				options.limits.query = std::stoull(n);
 				argc--, argv++;
-			}
-			else
+			} else
 				break;
 		}
 		std::string mode = argc > 1 ? argv[1] : "";
 		bool proving = mode == "--trusted" && argc == 4;
-		if (!proving && (options.cross_check || !options.dump_dir.empty() || !cpu.empty() ||
-				 options.limits.query != Limits().query))
+		if (!proving &&
+			(options.cross_check || !options.dump_dir.empty() || !cpu.empty() ||
+				options.limits.query != Limits().query))
 			return usage();
 		if (proving && !options.dump_dir.empty()) {
 			struct stat d;

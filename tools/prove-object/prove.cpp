@@ -153,8 +153,8 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 	}
 	// A proof cut short says so first, whatever else it saw.
 	std::string bound = sv.spent() ? std::to_string(sv.limits().proof) + " units of solver work"
-		: x.past_step_limit()        ? std::to_string(STEP_LIMIT) + " instructions run"
-					     : "";
+		: x.past_step_limit()  ? std::to_string(STEP_LIMIT) + " instructions run"
+				       : "";
 	if (!bound.empty())
 		f.found[Property::Terminates] = {property_name(Property::Terminates),
 			"the proof stopped at its bound of " + bound +

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-
 // Two solvers said sat and unsat of the same query.
 struct Disagreement : std::runtime_error {
 	using std::runtime_error::runtime_error;
