@@ -31,7 +31,7 @@ MAKEFLAGS += --no-print-directory
 all install uninstall:
 	$(MAKE) -C lib/libpelk $(PASS_PATHS) $@
 
-check bench prove:
+check bench prove mutate:
 	$(MAKE) -C tests $(PASS_PATHS) $@
 
 prove-object:
@@ -76,4 +76,4 @@ clean:
 	$(MAKE) -C tools/ppc $(PASS_PATHS) $@
 	rmdir $(OBJTOP) 2>/dev/null || true
 
-.PHONY: all install uninstall check bench prove prove-object proven-builds dist clean
+.PHONY: all install uninstall check bench prove mutate prove-object proven-builds dist clean

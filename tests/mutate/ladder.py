@@ -1,0 +1,112 @@
+# SPDX-License-Identifier: MIT
+"""What a mutant is tried against, cheap checks first: the first that
+fails kills it, and the rest are not run.  Each check is one of make
+check's own, run in the mutant's copy of the tree: the prover's comparison
+with the target, the shipped object's proof, each hand-made object alone,
+then whole stages.  Each check runs under tests/limited with the stages'
+own limits, counted in work: a mutant that makes a tool spin past them,
+or wait on nothing, is killed, as make check would fail it."""
+
+import glob
+import os
+import subprocess
+import tempfile
+
+# Processor seconds a process may use, and seconds a run may do no work
+# (tests/stages/checks.sh's LIMIT and IDLE).
+CPU, IDLE = 300, 300
+
+
+def run(cmd, env, cwd, out):
+    """COMMAND's exit status, under tests/limited; its output in OUT."""
+    with open(out, "w") as f:
+        return subprocess.run([env["LIMITED"], "--cpu", str(CPU), "--idle", str(IDLE)] + cmd, env=env,
+                              cwd=cwd, stdout=f, stderr=subprocess.STDOUT).returncode
+
+
+def ended(rc, what):
+    if rc == 124:
+        return f"{what}: no process did any work for {IDLE} s"
+    if rc in (137, 152):
+        return f"{what}: a process used {CPU} s of processor time"
+    return f"{what}: exit {rc}"
+
+
+def build(ws, env, logs, area):
+    """Rebuilds what the mutant's file touches: the prover, its list of
+    trusted forms (from a new comparison with the target) and what links
+    the reader.  None when it builds, else why not."""
+    steps = []
+    if area in ("ppc", "prover"):
+        steps.append(["make", "-C", "tools/prove-object", "OBJTOP=" + ws.obj])
+    if area == "ppc":
+        steps.append(["make", "-C", "tests", "OBJTOP=" + ws.obj, os.path.join(env["T"], "load-trace")])
+    for i, cmd in enumerate(steps):
+        rc = run(cmd, env, ws.src, os.path.join(logs, f"build-{i}"))
+        if rc != 0:
+            return ended(rc, " ".join(cmd[:3]))
+    return None
+
+
+def semantics(ws, env, logs):
+    log = env["TRUSTED"] + ".log"
+    bad = [l for l in open(log) if not l.startswith("pass ")] if os.path.exists(log) else ["no log"]
+    return f"the comparison with the target: {bad[0].strip()}" if bad else None
+
+
+def shipped(ws, env, logs):
+    out = os.path.join(logs, "shipped")
+    obj = os.path.join(ws.obj, "lib", "libpelk", "strnlen.o")
+    rc = run([env["PROVER"], "--trusted", env["TRUSTED"], obj], env, ws.src, out)
+    if rc != 0 or not any(l.startswith("proved ") for l in open(out)):
+        return ended(rc, "the shipped object's proof")
+    return None
+
+
+def objects(ws, env, logs):
+    """Each hand-made object alone, by tests/check-objects."""
+    for s in sorted(glob.glob(os.path.join(ws.src, "tests", "objects", "*.S"))):
+        with tempfile.TemporaryDirectory(dir=ws.root) as one:
+            os.symlink(s, os.path.join(one, os.path.basename(s)))
+            out = os.path.join(logs, "object")
+            rc = run([os.path.join(ws.src, "tests", "check-objects"), env["PROVER"], env["TRUSTED"],
+                      one, os.path.join(env["T"], "objects")], env, ws.src, out)
+            if rc != 0:
+                return f"object {os.path.basename(s)[:-2]}: " + open(out).read().strip().split("\n")[-1]
+    return None
+
+
+def stage(name):
+    def check(ws, env, logs):
+        counts = os.path.join(logs, name + ".counts")
+        out = os.path.join(logs, name)
+        rc = run([os.path.join(ws.src, "tests", "stages", name), counts], env, ws.src, out)
+        try:
+            passed, failed = map(int, open(counts).read().split())
+        except (OSError, ValueError):
+            return ended(rc, f"stage {name} stopped")
+        if failed:
+            first = next((l for l in open(out) if l.startswith("FAIL")), "FAIL ?").strip()
+            return f"stage {name}: {first}"
+        return None
+    check.__name__ = name
+    return check
+
+
+# The area of each file, and its checks in the order they are tried.
+LADDERS = {
+    "ppc": [semantics, shipped, objects, stage("11-machine-code"), stage("04-object"),
+            stage("03-trace")],
+    "prover": [semantics, shipped, objects, stage("11-machine-code"), stage("04-object")],
+    "check-object": [stage("04-object"), stage("05-faulty"), stage("08-build")],
+    "prove-source": [stage("12-source-proof")],
+    "prove-built": [stage("08-build")],
+}
+
+
+def area(path):
+    if path.startswith("tools/ppc/"):
+        return "ppc"
+    if path.startswith("tools/prove-object/"):
+        return "prover"
+    return os.path.basename(path)
