@@ -79,13 +79,14 @@ std::string stored(const std::vector<Access> &acc)
 }
 
 // Where the record of F, which the proof reads, says otherwise than what
-// its semantics did in S, from the state BEFORE: "" when they agree.  The
+// its semantics did in S, from the state BEFORE to AFTER: "" when they
+// agree.  The
 // semantics are held to the target by value, and the record to them here,
 // on the same states, so that a record drifting from its semantics fails
 // its form as a wrong value does.
-std::string record_differs(const Form &f, uint32_t w, uint32_t pc, const Regs &before, const Step &s)
+std::string record_differs(
+	const Form &f, uint32_t w, uint32_t pc, const Regs &before, const Regs &after, const Step &s)
 {
-	Regs after = to_regs(s.state);
 	auto says = [&](const std::string &what) {
 		return "the record says " + what + ", its semantics do not";
 	};
@@ -190,7 +191,8 @@ std::string differs(
 			uint32_t m = number(n.target);
 			if (m != nia)
 				return "next address " + hex8(nia) + " on the target, " + hex8(m) + " here";
-			if (std::string r = record_differs(*model, l.insn, l.pc, l.before, s); !r.empty())
+			if (std::string r = record_differs(*model, l.insn, l.pc, l.before, mine, s);
+				!r.empty())
 				return r;
 			uint32_t regs[36];
 			for (unsigned i = 0; i < Regs::NFIELDS; i++)
