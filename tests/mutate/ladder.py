@@ -76,21 +76,55 @@ def objects(ws, env, logs):
     return None
 
 
+# The checks of each stage that fail in a copy of the tree with no mutant
+# (CONTROL, filled by control()): those that hold a path of the tree the
+# copy does not have, as the faulty builds' debugging information does.
+# A mutant is killed by a stage only when another check of it fails.
+CONTROL = {}
+
+
+def failures(out):
+    return {l.split(":")[0].strip() for l in open(out) if l.startswith("FAIL")}
+
+
 def stage(name):
     def check(ws, env, logs):
         counts = os.path.join(logs, name + ".counts")
         out = os.path.join(logs, name)
         rc = run([os.path.join(ws.src, "tests", "stages", name), counts], env, ws.src, out)
         try:
-            passed, failed = map(int, open(counts).read().split())
-        except (OSError, ValueError):
+            open(counts).read().split()[1]
+        except (OSError, IndexError):
             return ended(rc, f"stage {name} stopped")
-        if failed:
-            first = next((l for l in open(out) if l.startswith("FAIL")), "FAIL ?").strip()
-            return f"stage {name}: {first}"
+        new = sorted(failures(out) - CONTROL.get(name, set()))
+        if new:
+            first = next(l for l in open(out) if l.startswith("FAIL") and l.split(":")[0].strip() == new[0])
+            return f"stage {name}: {first.strip()}"
         return None
     check.__name__ = name
+    check.stage = name
     return check
+
+
+def control(ws, env, logs, areas):
+    """Runs the checks of AREAS in WS with no mutant: a check but a stage's
+    that fails is no check at all (the reason, returned); a stage's
+    failures are recorded in CONTROL."""
+    seen = set()
+    for a in areas:
+        for check in LADDERS[a]:
+            if check.__name__ in seen:
+                continue
+            seen.add(check.__name__)
+            if hasattr(check, "stage"):
+                out = os.path.join(logs, check.stage)
+                run([os.path.join(ws.src, "tests", "stages", check.stage), out + ".counts"], env, ws.src, out)
+                CONTROL[check.stage] = failures(out)
+            else:
+                why = check(ws, env, logs)
+                if why:
+                    return f"{check.__name__} fails with no mutant: {why}"
+    return None
 
 
 # The area of each file, and its checks in the order they are tried.
