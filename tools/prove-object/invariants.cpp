@@ -145,7 +145,11 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	std::vector<Term> terms;
 	std::vector<Candidate> candidates;
 	std::map<unsigned, size_t> template_of; // register -> its "= entry + step k" candidate
-	for (auto [v, step] : stride) {
+	// Named, not bound: a lambda may capture a structured binding only
+	// from C++20 on.
+	for (const auto &vs : stride) {
+		unsigned v = vs.first;
+		int64_t step = vs.second;
 		expr start = on_entry.at(v);
 		template_of[v] = candidates.size();
 		candidates.push_back({slot_name(v) + " = entry + " + std::to_string(step) + "k",
