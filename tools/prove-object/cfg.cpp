@@ -6,7 +6,6 @@
 #include "hex.h"
 
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -54,73 +53,105 @@ Cfg build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end)
 		g.succ[in.addr] = static_successors(in, any);
 	}
 
-	// Reachable nodes in depth-first order, and the edges that go back to a
-	// node still on the stack.
-	std::vector<uint32_t> order;
-	std::set<uint32_t> seen, onstack;
-	std::vector<std::pair<uint32_t, uint32_t>> retreating;
-	std::function<void(uint32_t)> dfs = [&](uint32_t a) {
-		seen.insert(a);
-		onstack.insert(a);
-		order.push_back(a);
-		for (uint32_t b : g.succ[a]) {
-			if (!g.inside(b))
-				continue;
-			if (onstack.count(b))
-				retreating.push_back({a, b});
-			else if (!seen.count(b))
-				dfs(b);
+	// Nodes are the words of the routine by index, every table below one
+	// entry a node or an edge: memory grows with the size of the routine,
+	// never its square, and nothing recurses once per instruction.
+	const size_t n = (end - entry) / 4;
+	const size_t none = n;
+	auto node = [&](uint32_t a) { return size_t(a - entry) / 4; };
+	std::vector<std::vector<size_t>> succ(n), pred(n);
+	for (const auto &[a, targets] : g.succ)
+		if (g.inside(a))
+			for (uint32_t b : targets)
+				if (g.inside(b))
+					succ[node(a)].push_back(node(b));
+
+	// Depth-first from the entry, on a stack of its own: the reachable
+	// nodes in postorder, and the edges that go back to a node still on
+	// the stack.
+	std::vector<size_t> post, number(n, none); // number: postorder index
+	std::vector<char> state(n, 0); // 0 unseen, 1 on the stack, 2 done
+	std::vector<std::pair<size_t, size_t>> retreating, stack;
+	if (n) {
+		stack.push_back({node(entry), 0});
+		state[node(entry)] = 1;
+	}
+	while (!stack.empty()) {
+		auto &[a, i] = stack.back();
+		if (i == succ[a].size()) {
+			state[a] = 2;
+			number[a] = post.size();
+			post.push_back(a);
+			stack.pop_back();
+			continue;
 		}
-		onstack.erase(a);
+		size_t b = succ[a][i++];
+		if (state[b] == 1)
+			retreating.push_back({a, b});
+		else if (state[b] == 0) {
+			state[b] = 1;
+			stack.push_back({b, 0});
+		}
+	}
+	for (size_t a : post)
+		for (size_t b : succ[a])
+			pred[b].push_back(a);
+
+	// Immediate dominators, iterated in reverse postorder to the fixed
+	// point (Cooper, Harvey and Kennedy): one entry a node.
+	std::vector<size_t> idom(n, none);
+	if (n)
+		idom[node(entry)] = node(entry);
+	auto meet = [&](size_t x, size_t y) {
+		while (x != y) {
+			while (number[x] < number[y])
+				x = idom[x];
+			while (number[y] < number[x])
+				y = idom[y];
+		}
+		return x;
 	};
-	dfs(entry);
-
-	std::map<uint32_t, std::vector<uint32_t>> pred;
-	for (uint32_t a : order)
-		for (uint32_t b : g.succ[a])
-			if (g.inside(b))
-				pred[b].push_back(a);
-
-	// Dominator sets, iterated to the fixed point (the routine is small).
-	std::map<uint32_t, std::set<uint32_t>> dom;
-	std::set<uint32_t> all(order.begin(), order.end());
-	for (uint32_t a : order)
-		dom[a] = a == entry ? std::set<uint32_t>{entry} : all;
 	for (bool changed = true; changed;) {
 		changed = false;
-		for (uint32_t a : order) {
-			if (a == entry)
+		for (auto it = post.rbegin(); it != post.rend(); ++it) {
+			size_t a = *it;
+			if (a == node(entry))
 				continue;
-			std::set<uint32_t> d = all;
-			for (uint32_t p : pred[a]) {
-				std::set<uint32_t> x;
-				std::set_intersection(d.begin(), d.end(), dom[p].begin(), dom[p].end(),
-					std::inserter(x, x.begin()));
-				d = x;
-			}
-			d.insert(a);
-			if (d != dom[a]) {
-				dom[a] = d;
+			size_t d = none;
+			for (size_t p : pred[a])
+				if (idom[p] != none)
+					d = d == none ? p : meet(p, d);
+			if (d != idom[a]) {
+				idom[a] = d;
 				changed = true;
 			}
 		}
 	}
+	auto dominates = [&](size_t d, size_t a) {
+		for (;; a = idom[a]) {
+			if (a == d)
+				return true;
+			if (a == idom[a])
+				return false;
+		}
+	};
 
+	auto addr = [&](size_t i) { return entry + uint32_t(4 * i); };
 	std::map<uint32_t, Loop> byhead;
 	for (auto [from, to] : retreating) {
-		if (!dom[from].count(to)) {
-			g.irreducible.push_back(hex(from) + " -> " + hex(to));
+		if (!dominates(to, from)) {
+			g.irreducible.push_back(hex(addr(from)) + " -> " + hex(addr(to)));
 			continue;
 		}
-		Loop &l = byhead[to];
-		l.head = to;
-		l.body.insert(to);
-		std::vector<uint32_t> work{from};
+		Loop &l = byhead[addr(to)];
+		l.head = addr(to);
+		l.body.insert(addr(to));
+		std::vector<size_t> work{from};
 		while (!work.empty()) {
-			uint32_t a = work.back();
+			size_t a = work.back();
 			work.pop_back();
-			if (l.body.insert(a).second)
-				for (uint32_t p : pred[a])
+			if (l.body.insert(addr(a)).second)
+				for (size_t p : pred[a])
 					work.push_back(p);
 		}
 	}
@@ -185,6 +216,11 @@ Loaded load_routine(const std::string &path)
 {
 	Loaded l;
 	l.r = read_routine(path, ROUTINE, ObjectType::Relocatable);
+	size_t words = l.r.code.size() / 4;
+	if (words > MAX_INSTRUCTIONS)
+		throw std::runtime_error(path + ": " + ROUTINE + " has " + std::to_string(words) +
+			" instructions, more than the " + std::to_string(MAX_INSTRUCTIONS) +
+			" the prover takes");
 	l.code = decode(l.r.code, l.r.addr);
 	l.g = build_cfg(l.code, l.r.addr, l.r.addr + uint32_t(l.r.code.size()));
 	check_reach(path, l.r, l.g);

@@ -31,6 +31,12 @@ Cfg build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end);
 // "loop 0xHEAD: N instructions, M byte loads (0x.., ..)" per loop.
 std::string describe_loops(const Cfg &);
 
+// The most instructions a routine may have, refused before anything is
+// made of them: what the proof does with a routine grows faster than its
+// size (its loops' bodies, the paths through them), and this library's
+// routines are tens of instructions, a few hundred unoptimized.
+constexpr size_t MAX_INSTRUCTIONS = 2048;
+
 // The routine of the relocatable object at PATH: its bytes, decoded, and
 // their control-flow graph, whose instructions point into CODE.
 struct Loaded {
