@@ -25,6 +25,11 @@
 //   fde START END                       each range the .eh_frame table covers,
 //                                       as offsets into the code's section, in
 //                                       as many digits as the class's addresses
+//   shape RULE pass, shape RULE fail WHY
+//                                       each rule of the shape an object
+//                                       must have to link as it reads, as
+//                                       tools/ppc/elf.h lists them and the
+//                                       prover refuses the object by them
 //   insn SECTION ADDR MNEMONIC FORM KIND
 //                                       each word of each code section: its
 //                                       mnemonic as capstone names it (".long"
@@ -462,6 +467,9 @@ int main(int argc, char **argv)
 	std::map<size_t, GElf_Sym> syms = describe_symbols(f.elf, secs);
 	describe_dwarf(argv[1]);
 	describe_eh_frame(f.elf, eh, secs, syms);
+	for (const ShapeVerdict &v : judge_shape(argv[1]))
+		std::printf(
+			"shape %s %s\n", v.rule.c_str(), v.why.empty() ? "pass" : ("fail " + v.why).c_str());
 	// The decoder knows 32-bit big-endian PowerPC alone.
 	if (cls == ELFCLASS32 && data == ELFDATA2MSB && eh.e_machine == EM_PPC)
 		describe_code(f.elf, secs);

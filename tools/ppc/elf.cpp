@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 ElfFile::ElfFile(const std::string &p) : path(p)
@@ -293,16 +295,117 @@ const Symbol &routine_symbol(
 			" visibility, not default");
 	if (!defined_in_section(s))
 		f.bad(name + " is not defined in a section");
-	// A static link takes every global definition of an object it pulls in,
-	// in place of any other: an object with a global memset replaces the C
-	// library's.
+	return *found;
+}
+
+// A static link takes every global definition of an object it pulls in,
+// in place of any other: an object with a global memset replaces the C
+// library's.
+void check_only_definition(const File &f, const std::vector<Symbol> &syms, const Symbol &routine)
+{
 	for (const Symbol &y : syms)
-		if (&y != found && GELF_ST_BIND(y.s.st_info) != STB_LOCAL && y.s.st_shndx != SHN_UNDEF)
+		if (&y != &routine && GELF_ST_BIND(y.s.st_info) != STB_LOCAL && y.s.st_shndx != SHN_UNDEF)
 			f.bad("it also defines the " + std::string(binding(GELF_ST_BIND(y.s.st_info))) +
 				" symbol " + (y.name.empty() ? "(no name)" : y.name) +
 				", which a link would take from it");
-	return *found;
 }
+
+// The symbol table's sh_info is the index of its first global symbol: a
+// linker reads the symbols before it as locals and those from it on as
+// globals, whatever their own binding says, so every local must lie
+// before it and no other symbol.  One that puts the routine among the
+// locals leaves the program's call to it undefined.
+void check_first_global(const File &f, const std::vector<Section> &secs, const std::vector<Symbol> &syms)
+{
+	for (const Section &x : secs) {
+		if (x.sh.sh_type != SHT_SYMTAB)
+			continue;
+		size_t first = x.sh.sh_info, n = syms.size();
+		if (first > n)
+			f.bad(x.name + " says its globals start at symbol " + std::to_string(first) + " of " +
+				std::to_string(n));
+		for (size_t i = 0; i < n; i++) {
+			bool local = GELF_ST_BIND(syms[i].s.st_info) == STB_LOCAL;
+			if (local != (i < first))
+				f.bad(x.name + " says its globals start at symbol " + std::to_string(first) +
+					", but symbol " + std::to_string(i) + " (" +
+					(syms[i].name.empty() ? "(no name)" : syms[i].name) + ") is " +
+					binding(GELF_ST_BIND(syms[i].s.st_info)));
+		}
+	}
+}
+
+// Without a .note.GNU-stack, or with one marked executable, the linker
+// makes the whole program's stack executable.
+void check_stack_note(const File &f, const std::vector<Section> &secs)
+{
+	const Section *note = nullptr;
+	for (const Section &x : secs)
+		if (x.name == ".note.GNU-stack") {
+			if (note)
+				f.bad("two .note.GNU-stack sections");
+			note = &x;
+		}
+	if (!note)
+		f.bad("no .note.GNU-stack, so a link makes the program's stack executable");
+	if (note->sh.sh_flags & SHF_EXECINSTR)
+		f.bad(".note.GNU-stack is executable, so a link makes the program's stack executable");
+}
+
+// Judges an object rule by rule, in the order of SHAPE_RULES' checks: at
+// the first failure, when it only refuses (the prover), or else recording
+// each rule's first failure and going on while what is read still holds.
+class Judge {
+public:
+	Judge(const File &f, bool collect) : f(f), collect(collect) {}
+
+	// Runs CHECK for RULE; STOPPING when nothing after it can be read
+	// unless it holds.
+	template <class Check> void run(const char *rule, bool stopping, Check check)
+	{
+		if (!stopped.empty()) {
+			skipped.insert(rule);
+			return;
+		}
+		ran.insert(rule);
+		try {
+			check();
+		} catch (const std::runtime_error &e) {
+			if (!collect)
+				throw;
+			std::string why = e.what();
+			if (starts(why, f.path + ": "))
+				why.erase(0, f.path.size() + 2);
+			if (!failed.count(rule))
+				failed[rule] = why;
+			if (stopping)
+				stopped = why;
+		}
+	}
+	bool going() const { return stopped.empty(); }
+
+	std::vector<ShapeVerdict> verdicts() const
+	{
+		std::vector<ShapeVerdict> out;
+		for (const char *rule : SHAPE_RULES) {
+			auto it = failed.find(rule);
+			if (it != failed.end())
+				out.push_back({rule, it->second});
+			else if (!ran.count(rule) || skipped.count(rule))
+				out.push_back({rule, "not judged, since " + stopped});
+			else
+				out.push_back({rule, ""});
+		}
+		return out;
+	}
+
+private:
+	const File &f;
+	bool collect;
+	std::map<std::string, std::string> failed;
+	std::set<std::string> ran, skipped;
+	std::string stopped;
+};
 
 // The object's sections besides CODE hold nothing that is loaded or run.
 void check_company(const File &f, const std::vector<Section> &secs, size_t code)
@@ -326,16 +429,26 @@ void check_company(const File &f, const std::vector<Section> &secs, size_t code)
 	}
 }
 
-} // namespace
-
-Routine read_routine(const std::string &path, const std::string &symbol, ObjectType type)
+// The routine SYMBOL of F, read as TYPE, each rule of its shape judged by J.
+Routine examine(const File &f, const std::string &symbol, ObjectType type, Judge &j)
 {
-	File f(path);
 	bool rel = type == ObjectType::Relocatable;
-	GElf_Ehdr eh = header(f, type);
-	std::vector<Section> secs = sections(f, eh);
-	std::vector<Symbol> syms = symbols(f, secs);
-	const GElf_Sym &s = routine_symbol(f, syms, symbol, type).s;
+	GElf_Ehdr eh;
+	std::vector<Section> secs;
+	std::vector<Symbol> syms;
+	const Symbol *routine = nullptr;
+	j.run("elf-ppc32-be-rel", true, [&] { eh = header(f, type); });
+	j.run("well-formed", true, [&] {
+		secs = sections(f, eh);
+		syms = symbols(f, secs);
+	});
+	j.run("exports-only-pelkns_strnlen", true, [&] { routine = &routine_symbol(f, syms, symbol, type); });
+	if (rel)
+		j.run("exports-only-pelkns_strnlen", false,
+			[&] { check_only_definition(f, syms, *routine); });
+	if (!j.going())
+		return {};
+	const GElf_Sym &s = routine->s;
 	size_t section = s.st_shndx;
 	const Section &cs = secs[section];
 	const GElf_Shdr &csh = cs.sh;
@@ -344,79 +457,115 @@ Routine read_routine(const std::string &path, const std::string &symbol, ObjectT
 	// In a relocatable object st_value is the offset into the section,
 	// whatever sh_addr says; in a linked one it is the address.
 	uint64_t base = rel ? 0 : csh.sh_addr;
-	if (csh.sh_type != SHT_PROGBITS || !(csh.sh_flags & SHF_EXECINSTR))
-		f.bad(symbol + " does not lie in a code section");
+	j.run("code-section", true, [&] {
+		if (csh.sh_type != SHT_PROGBITS || !(csh.sh_flags & SHF_EXECINSTR))
+			f.bad(symbol + " does not lie in a code section");
+	});
 	if (rel) {
-		if (csh.sh_flags != (SHF_ALLOC | SHF_EXECINSTR))
-			f.bad(symbol + "'s section " + cs.name + " has flags " + hex(csh.sh_flags) +
-				", not exactly alloc and execute");
-		if (csh.sh_addralign < 4)
-			f.bad(symbol + "'s section " + cs.name + " is aligned to " +
-				std::to_string(csh.sh_addralign) + ", less than a word");
-		if (s.st_value % 4)
-			f.bad(symbol + " lies at " + hex(s.st_value) + " in " + cs.name + ", not on a word");
-		check_company(f, secs, section);
+		j.run("code-section", false, [&] {
+			if (csh.sh_flags != (SHF_ALLOC | SHF_EXECINSTR))
+				f.bad(symbol + "'s section " + cs.name + " has flags " + hex(csh.sh_flags) +
+					", not exactly alloc and execute");
+			if (csh.sh_addralign < 4)
+				f.bad(symbol + "'s section " + cs.name + " is aligned to " +
+					std::to_string(csh.sh_addralign) + ", less than a word");
+			if (s.st_value % 4)
+				f.bad(symbol + " lies at " + hex(s.st_value) + " in " + cs.name +
+					", not on a word");
+		});
+		j.run("no-data-no-got", false, [&] { check_company(f, secs, section); });
 		// A linker script places an input section by its name, whatever
 		// its flags: one named .got lands in the pages made read-only, not
 		// executable, after relocation; one named .tdata in the TLS image.
 		// Compilers put code in .text or .text.NAME, which every script
 		// keeps as text.
-		if (cs.name != ".text" && !starts(cs.name, ".text."))
-			f.bad(symbol + "'s section " + cs.name +
-				" is not named .text or .text.*, so a linker may place it "
-				"elsewhere than the program's code");
+		j.run("code-section", false, [&] {
+			if (cs.name != ".text" && !starts(cs.name, ".text."))
+				f.bad(symbol + "'s section " + cs.name +
+					" is not named .text or .text.*, so a linker may place it "
+					"elsewhere than the program's code");
+		});
 	}
 	// Sizes are weighed against the section before anything is read or
 	// made of that size.
-	if (s.st_value < base || s.st_value - base > csh.sh_size ||
-		s.st_size > csh.sh_size - (s.st_value - base))
-		f.bad(symbol + " (" + hex(s.st_size) + " bytes at " + hex(s.st_value) +
-			") runs past its section " + cs.name + " (" + hex(csh.sh_size) + " bytes)");
-	if (s.st_size == 0 || s.st_size % 4)
-		f.bad(symbol + " has size " + std::to_string(s.st_size));
+	j.run("code-section", true, [&] {
+		if (s.st_value < base || s.st_value - base > csh.sh_size ||
+			s.st_size > csh.sh_size - (s.st_value - base))
+			f.bad(symbol + " (" + hex(s.st_size) + " bytes at " + hex(s.st_value) +
+				") runs past its section " + cs.name + " (" + hex(csh.sh_size) + " bytes)");
+		if (s.st_size == 0 || s.st_size % 4)
+			f.bad(symbol + " has size " + std::to_string(s.st_size));
+	});
+	if (!j.going())
+		return {};
 	uint64_t at = s.st_value - base;
 	r.addr = uint32_t(s.st_value);
 	r.align = uint32_t(csh.sh_addralign ? csh.sh_addralign : 1);
 	r.section_start = uint32_t(base);
 	r.section_size = uint32_t(csh.sh_size);
-	const uint8_t *bytes = static_cast<const uint8_t *>(contents(f, cs)->d_buf);
-	r.code.assign(bytes + at, bytes + at + s.st_size);
-	r.file_offset = csh.sh_offset + at;
 
 	std::vector<size_t> referenced; // symbols the code's relocations name
-	for (const Section &x : secs) {
-		if ((x.sh.sh_type != SHT_RELA && x.sh.sh_type != SHT_REL) || x.sh.sh_info != section)
-			continue;
-		Elf_Data *d = contents(f, x);
-		size_t n = x.sh.sh_size / x.sh.sh_entsize;
-		for (size_t i = 0; i < n; i++) {
-			GElf_Rela rela;
-			GElf_Rel rl;
-			bool ok = x.sh.sh_type == SHT_RELA ? gelf_getrela(d, int(i), &rela) != nullptr
-							   : gelf_getrel(d, int(i), &rl) != nullptr;
-			if (!ok)
-				f.bad(x.name + ": relocation " + std::to_string(i) + ": " + elf_errmsg(-1));
-			uint64_t off = x.sh.sh_type == SHT_RELA ? rela.r_offset : rl.r_offset;
-			if (rel && off >= csh.sh_size)
-				f.bad(x.name + ": relocation " + std::to_string(i) + " patches " + hex(off) +
-					", past the end of " + cs.name);
-			r.relocations.push_back(uint32_t(off));
-			referenced.push_back(
-				x.sh.sh_type == SHT_RELA ? GELF_R_SYM(rela.r_info) : GELF_R_SYM(rl.r_info));
+	j.run("well-formed", true, [&] {
+		const uint8_t *bytes = static_cast<const uint8_t *>(contents(f, cs)->d_buf);
+		r.code.assign(bytes + at, bytes + at + s.st_size);
+		r.file_offset = csh.sh_offset + at;
+		for (const Section &x : secs) {
+			if ((x.sh.sh_type != SHT_RELA && x.sh.sh_type != SHT_REL) || x.sh.sh_info != section)
+				continue;
+			Elf_Data *d = contents(f, x);
+			size_t n = x.sh.sh_size / x.sh.sh_entsize;
+			for (size_t i = 0; i < n; i++) {
+				GElf_Rela rela;
+				GElf_Rel rl;
+				bool ok = x.sh.sh_type == SHT_RELA ? gelf_getrela(d, int(i), &rela) != nullptr
+								   : gelf_getrel(d, int(i), &rl) != nullptr;
+				if (!ok)
+					f.bad(x.name + ": relocation " + std::to_string(i) + ": " +
+						elf_errmsg(-1));
+				uint64_t off = x.sh.sh_type == SHT_RELA ? rela.r_offset : rl.r_offset;
+				if (rel && off >= csh.sh_size)
+					f.bad(x.name + ": relocation " + std::to_string(i) + " patches " +
+						hex(off) + ", past the end of " + cs.name);
+				r.relocations.push_back(uint32_t(off));
+				referenced.push_back(x.sh.sh_type == SHT_RELA ? GELF_R_SYM(rela.r_info)
+									      : GELF_R_SYM(rl.r_info));
+			}
 		}
-	}
+	});
+	if (!rel)
+		return r;
 	// The routine refers to nothing.  A name left undefined in the object
 	// has a static link pull in whatever archive member defines it,
 	// constructors and all, whether or not an instruction uses it; one
 	// that the code's relocations use fails the proof already, by name.
-	if (rel)
+	j.run("no-undefined-symbols", false, [&] {
 		for (size_t i = 1; i < syms.size(); i++)
 			if (syms[i].s.st_shndx == SHN_UNDEF &&
 				std::find(referenced.begin(), referenced.end(), i) == referenced.end())
 				f.bad("it refers to the undefined symbol " +
 					(syms[i].name.empty() ? std::string("(no name)") : syms[i].name) +
 					", which a link would pull in");
+	});
+	j.run("note-gnu-stack", false, [&] { check_stack_note(f, secs); });
+	j.run("symtab-first-global", false, [&] { check_first_global(f, secs, syms); });
 	return r;
+}
+
+} // namespace
+
+Routine read_routine(const std::string &path, const std::string &symbol, ObjectType type)
+{
+	File f(path);
+	Judge j(f, false);
+	return examine(f, symbol, type, j);
+}
+
+std::vector<ShapeVerdict> judge_shape(const std::string &path)
+{
+	File f(path);
+	Judge j(f, true);
+	examine(f, ROUTINE, ObjectType::Relocatable, j);
+	return j.verdicts();
 }
 
 std::string symbol_type_name(unsigned t)

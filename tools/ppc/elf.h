@@ -56,6 +56,29 @@ struct ElfFile {
 // place elsewhere.  Throws std::runtime_error naming what is wrong.
 Routine read_routine(const std::string &path, const std::string &symbol, ObjectType type);
 
+// The rules of a relocatable object's shape, each by the name its verdict
+// goes by, in the order read_routine judges them: the file is 32-bit
+// big-endian PowerPC and relocatable; it is well formed (every header,
+// size and index within the file); SYMBOL is its only global or weak
+// definition, a default-visibility function; the code section is as said
+// above, the symbol on a word within it; nothing else is loaded or run
+// with it; nothing undefined is left that its code does not name; its
+// .note.GNU-stack keeps the program's stack non-executable; and its symbol
+// table's first global follows every local and no global.
+constexpr const char *SHAPE_RULES[] = {"elf-ppc32-be-rel", "well-formed", "exports-only-pelkns_strnlen",
+	"code-section", "no-data-no-got", "no-undefined-symbols", "note-gnu-stack", "symtab-first-global"};
+
+// A rule's verdict: WHY is empty when it holds.  A rule that could not be
+// judged, as every rule after a file found malformed, fails, saying so.
+struct ShapeVerdict {
+	std::string rule, why;
+};
+
+// Every rule of SHAPE_RULES judged on the relocatable object at PATH for
+// ROUTINE, the first failure of each: what read_routine refuses the object
+// for is the first of them.  Throws only when the file cannot be opened.
+std::vector<ShapeVerdict> judge_shape(const std::string &path);
+
 // A symbol's type as <elf.h> names it, less its STT_ prefix (STT_FUNC is "FUNC"),
 // or its number when it has no name.
 std::string symbol_type_name(unsigned type);

@@ -1,0 +1,11 @@
+# SPDX-License-Identifier: MIT
+# No .note.GNU-stack: the linker makes the whole program's stack
+# executable.
+# expect: refused no .note.GNU-stack, so a link makes the program's stack executable
+	.section .text,"ax",@progbits
+	.p2align 2
+	.globl pelkns_strnlen
+	.type pelkns_strnlen,@function
+pelkns_strnlen:
+#include "strnlen-body.inc"
+	.size pelkns_strnlen,.-pelkns_strnlen
