@@ -442,6 +442,9 @@ int main(int argc, char **argv)
 		return 2;
 	}
 	const ElfFile &f = *opened;
+	for (const ShapeVerdict &v : judge_shape(argv[1]))
+		std::printf(
+			"shape %s %s\n", v.rule.c_str(), v.why.empty() ? "pass" : ("fail " + v.why).c_str());
 	GElf_Ehdr eh;
 	if (!f.elf || elf_kind(f.elf) != ELF_K_ELF || !gelf_getehdr(f.elf, &eh)) {
 		std::printf("elf none\n");
@@ -467,9 +470,6 @@ int main(int argc, char **argv)
 	std::map<size_t, GElf_Sym> syms = describe_symbols(f.elf, secs);
 	describe_dwarf(argv[1]);
 	describe_eh_frame(f.elf, eh, secs, syms);
-	for (const ShapeVerdict &v : judge_shape(argv[1]))
-		std::printf(
-			"shape %s %s\n", v.rule.c_str(), v.why.empty() ? "pass" : ("fail " + v.why).c_str());
 	// The decoder knows 32-bit big-endian PowerPC alone.
 	if (cls == ELFCLASS32 && data == ELFDATA2MSB && eh.e_machine == EM_PPC)
 		describe_code(f.elf, secs);
