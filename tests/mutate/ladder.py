@@ -35,17 +35,23 @@ def ended(rc, what):
 def build(ws, env, logs, area):
     """Rebuilds what the mutant's file touches: the prover, its list of
     trusted forms (from a new comparison with the target) and what links
-    the reader.  None when it builds, else why not."""
-    steps = []
-    if area in ("ppc", "prover"):
-        steps.append(["make", "-C", "tools/prove-object", "OBJTOP=" + ws.obj])
+    the reader.  (why it does not compile, why the build then fails), each
+    None when it does not."""
+    if area not in ("ppc", "prover"):
+        return None, None
+    # The programs first: a mutant that does not compile is no mutant.
+    rc = run(["make", "-C", "tools/prove-object", "OBJTOP=" + ws.obj, env["PROVER"]], env, ws.src,
+             os.path.join(logs, "build-0"))
+    if rc != 0:
+        return ended(rc, "the prover's compile"), None
+    steps = [["make", "-C", "tools/prove-object", "OBJTOP=" + ws.obj]]
     if area == "ppc":
         steps.append(["make", "-C", "tests", "OBJTOP=" + ws.obj, os.path.join(env["T"], "load-trace")])
-    for i, cmd in enumerate(steps):
+    for i, cmd in enumerate(steps, 1):
         rc = run(cmd, env, ws.src, os.path.join(logs, f"build-{i}"))
         if rc != 0:
-            return ended(rc, " ".join(cmd[:3]))
-    return None
+            return None, ended(rc, " ".join(cmd[:3]))
+    return None, None
 
 
 def semantics(ws, env, logs):
