@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// limited [--cpu S] [--idle S] COMMAND [ARG...]: runs COMMAND, and every
-// process it starts, within limits counted in work, so that a busy machine
-// slows a run down but never fails it:
+// limited [--cpu S] [--idle S] [--grace S] COMMAND [ARG...]: runs COMMAND,
+// and every process it starts, within limits counted in work, so that a
+// busy machine slows a run down but never fails it:
 //
 //   --cpu S   each process may use S seconds of processor time (SIGXCPU,
 //             then SIGKILL 5 s of processor time later);
@@ -13,7 +13,10 @@
 // its own: it is still one of ours, found by its parent (orphans are
 // handed to us, as to a subreaper), so that SIGINT, SIGTERM or SIGHUP given
 // to us reaches every one of them, SIGTERM and then SIGKILL follow for those
-// still there, and whatever COMMAND leaves running when it ends is
+// still there (the latter --grace S seconds later, 5 by default: a limited
+// run inside another is given less time than the outer one, so that what
+// runs between them, such as a shell that removes its scratch files, may end
+// on its own), and whatever COMMAND leaves running when it ends is
 // killed.  Exits with COMMAND's status, 128+N when a signal N ended it or
 // us, 125 when it could not be started, 126 or 127 when it could not be
 // run.
@@ -38,7 +41,7 @@
 
 namespace {
 
-constexpr long GRACE = 10;
+long grace = 5;
 
 struct Process {
 	pid_t pid;
@@ -136,12 +139,12 @@ bool signal_all(int sig)
 
 // Gives every process of ours SIG; SIGTERM to those still there a second
 // later (a shell starts its background commands with SIGINT ignored), and
-// SIGKILL GRACE seconds later.
+// SIGKILL grace seconds later.
 void stop_all(int sig)
 {
 	double start = now();
 	bool any = signal_all(sig), termed = sig == SIGTERM || sig == SIGKILL;
-	while (any && now() < start + GRACE) {
+	while (any && now() < start + grace) {
 		usleep(20000);
 		reap();
 		if (!termed && now() >= start + 1) {
@@ -184,11 +187,13 @@ int main(int argc, char **argv)
 			cpu = seconds(argv[i], argv[i + 1]);
 		else if (!std::strcmp(argv[i], "--idle"))
 			idle = seconds(argv[i], argv[i + 1]);
+		else if (!std::strcmp(argv[i], "--grace"))
+			grace = seconds(argv[i], argv[i + 1]);
 		else
 			break;
 	}
 	if (i >= argc || argv[i][0] == '-') {
-		std::fprintf(stderr, "usage: limited [--cpu S] [--idle S] COMMAND [ARG...]\n");
+		std::fprintf(stderr, "usage: limited [--cpu S] [--idle S] [--grace S] COMMAND [ARG...]\n");
 		return 125;
 	}
 	if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
