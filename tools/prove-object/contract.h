@@ -97,6 +97,26 @@ template <class W> auto returns(const W &target, const W &lr, const W &base)
 {
 	return target == home(lr, base);
 }
+// time-bound: a path that ran TIME instructions (64 bits) and read LOADS
+// bytes ran at most A + B * LOADS.  In 64 bits: a run reads fewer than 2^32
+// bytes, B and A are small, and nothing wraps on a run.
+inline z3::expr within_time(const z3::expr &time, const z3::expr &loads, uint64_t a, uint64_t b)
+{
+	z3::context &c = time.ctx();
+	return z3::ule(time, c.bv_val(a, 64) + c.bv_val(b, 64) * z3::zext(loads, 32));
+}
+// The same of a loop's head H after any number of iterations from its
+// entry E: at most B instructions for each byte read since.  H's time is
+// below 2^62, so that no side wraps in 64 bits: a head whose count wrapped
+// would meet the bound in name only.
+inline z3::expr within_loop_time(const z3::expr &h_time, const z3::expr &h_loads, const z3::expr &e_time,
+	const z3::expr &e_loads, uint64_t b)
+{
+	z3::context &c = h_time.ctx();
+	z3::expr B = c.bv_val(b, 64);
+	return z3::ult(h_time, c.bv_val(uint64_t(1) << 62, 64)) &&
+		z3::ule(h_time + B * z3::zext(e_loads, 32), e_time + B * z3::zext(h_loads, 32));
+}
 } // namespace rule
 
 // What the proof follows along a path: the machine's state, the count

@@ -33,6 +33,7 @@ bool Check::discharge(const Path &p, const Obligation &o)
 void Check::returned(const Path &p)
 {
 	returns++;
+	returning.push_back(p);
 	for (const Group &group : k.at_return(p.st, p.addr))
 		for (const Obligation &o : group)
 			if (!discharge(p, o))
@@ -43,7 +44,7 @@ void Check::loop_checked(const LoopRun &l)
 {
 	for (const Path &b : l.again)
 		discharge(b,
-			{[&] { return l.invariant(b.st, l.k + 1); }, Property::Terminates,
+			{[&] { return l.invariant(b.st, l.k + 1); }, Property::TimeBound,
 				"the invariant of the loop at " + hex(l.head) + " does not hold", {}});
 	// Something moves the same way, without wrapping, on every iteration.
 	bool ranked = l.again.empty();
@@ -69,7 +70,7 @@ void Check::loop_checked(const LoopRun &l)
 		}
 	}
 	if (!ranked)
-		f.note(Property::Terminates, "nothing moves monotonically round the loop at " + hex(l.head));
+		f.note(Property::TimeBound, "nothing moves monotonically round the loop at " + hex(l.head));
 }
 
 // LR and CTR hold addresses, the code's are offsets into its section, which
@@ -295,6 +296,7 @@ void Explorer::step_all(
 			if (!step(in, p, sink, next))
 				break;
 			p.steps++;
+			p.ran++;
 			std::vector<Path> succ;
 			for (const Next &n : next) {
 				if (!feasible(p, n.cond))

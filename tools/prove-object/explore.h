@@ -23,6 +23,21 @@ struct Path {
 	uint32_t addr;
 	unsigned steps = 0;
 	std::vector<std::pair<z3::expr, z3::expr>> bytes; // offset, value of each byte loaded
+	// The instructions run from the routine's entry, in 64 bits: RAN more
+	// than at SINCE, the last loop head's count, or 0.  Kept as a number
+	// until a query needs the term, since every term made shifts what the
+	// solver does with the others.
+	z3::expr since;
+	uint64_t ran = 0;
+	z3::expr time() const { return (since + since.ctx().bv_val(ran, 64)).simplify(); }
+	// What the loops on the way say of the time: assumed by the time
+	// bound's queries alone, which are the only ones that need it.
+	std::vector<z3::expr> timing;
+	// Outside the iterations of the loops on the way: the instructions
+	// run and the bytes read before SINCE, and the count of loads at it.
+	// From them the time bound's A is reckoned, then proven.
+	uint64_t ran_before = 0, read_before = 0;
+	z3::expr loads_at_since;
 	size_t satisfied = 0; // PC's first SATISFIED terms have a model, or the solver gave up on them
 };
 
@@ -98,6 +113,7 @@ public:
 		(store ? f.frame_stores : f.frame_loads).insert(addr);
 	}
 	unsigned returns = 0;
+	std::vector<Path> returning; // the paths that returned, for the time bound
 
 private:
 	Solver &sv;

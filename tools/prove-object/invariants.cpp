@@ -26,6 +26,7 @@
 // register moves the same way, without wrapping, round every iteration.
 #include "invariants.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -91,7 +92,33 @@ std::map<unsigned, int64_t> steps_of(Explorer &x, const PathState &head, std::ve
 	return stride;
 }
 
+// The most instructions an iteration of L runs for each byte it reads,
+// over every path back to its head from HEAD, in PER_BYTE; or why there is
+// none.  An iteration that reads no byte, or whose count of either is not
+// one number, has none: a loop that reads nothing may run for ever, or
+// for years.
+std::string time_per_byte(const Path &head, const std::vector<Path> &backs, const Loop &l, uint64_t &per_byte)
+{
+	for (const Path &b : backs) {
+		expr d = (b.st.loads - head.st.loads).simplify();
+		if (!z3::eq(b.since, head.since) || !d.is_numeral())
+			return "the instructions or the bytes read of an iteration of the loop at " +
+				hex(l.head) + " are not one number";
+		uint64_t nv = b.ran - head.ran, dv = d.get_numeral_uint64();
+		if (dv == 0 || dv >= 0x80000000u)
+			return "an iteration of the loop at " + hex(l.head) + " may read no byte";
+		per_byte = std::max(per_byte, (nv + dv - 1) / dv);
+	}
+	return "";
+}
+
 } // namespace
+
+uint64_t read_since(const Path &p)
+{
+	expr d = (p.st.loads - p.loads_at_since).simplify();
+	return d.is_numeral() ? d.get_numeral_uint64() : 0;
+}
 
 std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
 {
@@ -104,7 +131,8 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	// The frame's words are fresh at the head, like the registers.
 	Path head{{fresh_state(c, prefix, k.memory), c.bv_const((prefix + "loads").c_str(), 32),
 			  fresh_frame(c, prefix, k.frame)},
-		entry.pc, l.head, 0, entry.bytes};
+		entry.pc, l.head, 0, entry.bytes, c.bv_const((prefix + "time").c_str(), 64), 0, entry.timing,
+		entry.ran_before + entry.ran, entry.read_before + read_since(entry), entry.loads_at_since};
 	expr iterations = c.bv_const((prefix + "k").c_str(), 32);
 
 	// A register that holds an address in the frame on the way in (r1,
@@ -141,6 +169,8 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 		pinned = kept;
 	}
 	std::map<unsigned, int64_t> stride = steps_of(x, head.st, backs);
+	uint64_t per_byte = 0;
+	std::string unbounded = time_per_byte(head, backs, l, per_byte);
 
 	std::vector<Term> terms;
 	std::vector<Candidate> candidates;
@@ -202,7 +232,7 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	};
 	// A query the solver gives up on proves nothing.
 	auto gave_up = [&]() {
-		x.f.note(Property::Terminates,
+		x.f.note(Property::TimeBound,
 			"the solver gave up on the invariant of the loop at " + hex(l.head));
 		std::fill(alive.begin(), alive.end(), false);
 	};
@@ -284,12 +314,35 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	said += " unchanged:" + same;
 	x.proof.invariants.push_back(said);
 
-	// The checked run, from the invariant.
+	// The checked run, from the invariant, and from the loop's time: at
+	// most PER_BYTE instructions for each byte read since its entry,
+	// which holds on entry and which each iteration must keep.
 	Path from = head;
 	from.st = T;
+	from.loads_at_since = T.loads;
 	from.pc.push_back(invariant);
+	auto timely = [&](const Path &h) {
+		return rule::within_loop_time(h.time(), h.st.loads, entry.time(), on_entry.loads, per_byte);
+	};
+	if (unbounded.empty())
+		from.timing.push_back(timely(from));
+	else
+		sink.discharge(
+			entry, {[&c] { return c.bool_val(false); }, Property::TimeBound, unbounded, {}});
 	std::vector<Path> again, exits;
 	x.step_all(from, &l, &again, &exits, sink);
+	if (unbounded.empty()) {
+		x.proof.time_per_byte = std::max(x.proof.time_per_byte, per_byte);
+		for (Path b : again) {
+			b.pc.insert(b.pc.end(), b.timing.begin(), b.timing.end());
+			sink.discharge(b,
+				{[&] { return timely(b); }, Property::TimeBound,
+					"an iteration of the loop at " + hex(l.head) + " may run more than " +
+						std::to_string(per_byte) +
+						" instructions for each byte it reads",
+					{}});
+		}
+	}
 	sink.loop_checked({l.head, again, standing, iterations, T, stride, x.proof.invariants.back()});
 	return exits;
 }

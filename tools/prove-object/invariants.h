@@ -10,6 +10,9 @@
 
 // Summarises LOOP, entered by the path ENTRY: infers an invariant, checks
 // it (through SINK) and returns the paths that leave the loop from it.
+// The bytes P read since its last loop head, when that is one number; else 0.
+uint64_t read_since(const Path &p);
+
 std::vector<Path> summarize(Explorer &, const Loop &loop, const Path &entry, Obligations &sink);
 
 #endif

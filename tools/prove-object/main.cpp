@@ -44,6 +44,12 @@ int usage()
 	return 2;
 }
 
+// The time bound as the verdict gives it: A + B x (bytes read).
+std::string time_bound(const Proof &p)
+{
+	return std::to_string(p.time_base) + " + " + std::to_string(p.time_per_byte) + " x (bytes read)";
+}
+
 int run_proof(const std::string &trusted_path, const std::string &path, const std::string &cpu,
 	const SolverOptions &options)
 {
@@ -82,18 +88,24 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 		// A path stops at its first failure, so while one property fails
 		// the others are not proved, only not seen to fail.
 		if (!f) {
-			std::cout << (p.failures.empty() ? "pass " : "open ") << name << '\n';
+			std::cout << (p.failures.empty() ? "pass " : "open ") << name;
+			if (p.failures.empty() && name == property_name(Property::TimeBound))
+				std::cout << ": at most " << time_bound(p) << " instructions";
+			std::cout << '\n';
 			continue;
 		}
 		std::cout << "fail " << name << ": " << f->why << '\n';
 		if (!f->counterexample.empty())
 			std::cout << f->counterexample << '\n';
 	}
+	// What the proof took; a proved one's time bound comes before it, so
+	// that a summary up to the queries holds it.
+	std::string time = p.failures.empty() ? "time " + time_bound(p) + ", " : "";
 	char sum[200];
 	std::snprintf(sum, sizeof sum,
-		"%zu instructions, %u returning paths, %u loop summaries, %u solver queries, "
+		"%zu instructions, %u returning paths, %u loop summaries, %s%u solver queries, "
 		"solver work %llu (largest query %llu), %.2f s",
-		l.code.size(), p.paths, p.loops, p.queries, (unsigned long long)p.work,
+		l.code.size(), p.paths, p.loops, time.c_str(), p.queries, (unsigned long long)p.work,
 		(unsigned long long)p.largest_query, secs);
 	std::string stack = p.frame ? ", stack " + std::to_string(p.frame) + " bytes" : "";
 	if (p.failures.empty()) {

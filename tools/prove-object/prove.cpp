@@ -10,6 +10,7 @@
 #include "contract.h"
 #include "cpus.h"
 #include "explore.h"
+#include "invariants.h"
 #include "solver.h"
 
 #include <iterator>
@@ -21,7 +22,7 @@ namespace {
 constexpr const char *NAMES[] = {
 	"returns-to-caller",
 	"count",
-	"terminates",
+	"time-bound",
 	"reads-in-bounds",
 	"byte-loads-only",
 	"reads-in-order",
@@ -119,11 +120,38 @@ std::string static_checks(const std::vector<Insn> &code, const Routine &r, const
 					" has not been compared with the target");
 	}
 	for (const std::string &e : g.irreducible)
-		add(Property::Terminates, "a cycle entered other than through its head: " + e);
+		add(Property::TimeBound, "a cycle entered other than through its head: " + e);
 	for (auto &[p, words] : why)
 		for (const std::string &w : words)
 			f.also(p, w);
 	return holds_for;
+}
+
+// The time bound: B, the most instructions a loop's iteration runs for
+// each byte it reads, is the loops' own (invariants.cpp); A, the most a
+// returning path runs besides B for each byte it read, is reckoned from
+// what it ran and read outside the loops' iterations, and then every path
+// is proven within A + B * bytes.
+void time_bound(Check &checks, Proof &proof, Findings &f)
+{
+	if (f.failed(Property::TimeBound))
+		return;
+	uint64_t b = proof.time_per_byte, a = 0;
+	for (const Path &p : checks.returning) {
+		uint64_t ran = p.ran_before + p.ran, read = p.read_before + read_since(p);
+		if (ran > b * read)
+			a = std::max(a, ran - b * read);
+	}
+	for (Path p : checks.returning) {
+		p.pc.insert(p.pc.end(), p.timing.begin(), p.timing.end());
+		checks.discharge(p,
+			{[&] { return rule::within_time(p.time(), p.st.loads, a, b); }, Property::TimeBound,
+				"the path returning at " + hex(p.addr) + " may run more than " +
+					std::to_string(a) + " + " + std::to_string(b) +
+					" x (bytes read) instructions",
+				{}});
+	}
+	proof.time_base = a;
 }
 
 } // namespace
@@ -145,18 +173,20 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 	Explorer x(g, k, sv, f, proof);
 	Check checks(sv, k, f, g, r.align);
 	if (g.irreducible.empty()) {
-		Path start{k.init, k.entry_facts(r.align, g.entry, g.end), g.entry, 0, {}};
+		Path start{k.init, k.entry_facts(r.align, g.entry, g.end), g.entry, 0, {}, c.bv_val(0, 64), 0,
+			{}, 0, 0, c.bv_val(0, 32)};
 		std::vector<Path> none, none2;
 		x.step_all(start, nullptr, &none, &none2, checks);
 		if (!checks.returns)
 			f.note(Property::ReturnsToCaller, "no path returns (each stops at a failure first)");
+		time_bound(checks, proof, f);
 	}
 	// A proof cut short says so first, whatever else it saw.
 	std::string bound = sv.spent() ? std::to_string(sv.limits().proof) + " units of solver work"
 		: x.past_step_limit()  ? std::to_string(STEP_LIMIT) + " instructions run"
 				       : "";
 	if (!bound.empty())
-		f.found[Property::Terminates] = {property_name(Property::Terminates),
+		f.found[Property::TimeBound] = {property_name(Property::TimeBound),
 			"the proof stopped at its bound of " + bound +
 				"; what it had not shown is not proved",
 			""};

@@ -17,10 +17,10 @@
 // under one of these or not at all: a name is spelt once, in the table
 // behind property_name().
 enum class Property : unsigned {
-	// 1. returns the contract's count to its caller, and stops
+	// 1. returns the contract's count to its caller, in time linear in the bytes read
 	ReturnsToCaller,
 	Count,
-	Terminates,
+	TimeBound,
 	// 2. reads only the caller's bytes, one at a time, in order, each once
 	ReadsInBounds,
 	ByteLoadsOnly,
@@ -56,6 +56,9 @@ struct Proof {
 	unsigned paths = 0, loops = 0, queries = 0;
 	uint64_t work = 0, largest_query = 0; // z3's units of work, in all and in the largest query
 	uint32_t frame = 0; // the stack frame's size in bytes, 0 for none
+	// Every path runs at most TIME_BASE + TIME_PER_BYTE * (bytes read)
+	// instructions, when the proof has no failures.
+	uint64_t time_base = 0, time_per_byte = 0;
 	// The instructions that stored to or loaded from the frame, on the
 	// proof's paths.  On a proof without failures none of them stores
 	// outside the frame or reads more than a byte of the string.

@@ -43,8 +43,8 @@ constexpr unsigned CVC5_RLIMIT = 2000000;
 // query not answered within QUERY proves nothing, and past PROOF in all the
 // proof stops, and what it had not shown is not proved; z3 may take
 // MEMORY_MB MiB to answer a query.  A query that reaches one is unknown.
-// The defaults are some 40 times the largest query, 5 times the largest
-// proof, and 7 times the most memory, that any proven build takes.
+// The defaults are some 8 times the largest query, 3 times the largest
+// proof, and several times the most memory, that any proven build takes.
 struct Limits {
 	uint64_t query = 100000000, proof = 1000000000;
 	unsigned memory_mb = 512;

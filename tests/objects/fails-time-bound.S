@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# At a bound of 12345 it spins where it stands.
-# expect: fail terminates
+# At a bound of 12345 it spins where it stands: a loop that reads no byte
+# has no bound on its time.
+# expect: fail time-bound
 	.section .text,"ax",@progbits
 	.p2align 2
 	.globl pelkns_strnlen
