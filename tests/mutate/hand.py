@@ -27,7 +27,7 @@ HAND = [
      "\tfor (const Path &b : l.again)\n\t\tdischarge(b,",
      "\tfor (const Path &b : std::vector<Path>{})\n\t\tdischarge(b,"),
     ("no-step-limit", "tools/prove-object/explore.cpp",
-     "if (++steps > STEP_LIMIT || sv.out_of_time())", "if (sv.out_of_time())"),
+     "if (++steps > STEP_LIMIT || sv.spent())", "if (sv.spent())"),
     ("dcbz-plain", "tools/ppc/semantics.cpp",
      '{"dcbz", {"dcbz"}, 0xffe007ff, 0x7c0007ec, always, K::Store,',
      '{"dcbz", {"dcbz"}, 0xffe007ff, 0x7c0007ec, always, K::Plain,'),
