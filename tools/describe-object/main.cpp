@@ -41,6 +41,7 @@
 // Numbers are lower-case hex without 0x but where said.  Exits 2 when the
 // file cannot be opened.
 #include "decode.h"
+#include "eh-frame.h"
 #include "elf.h"
 #include "hex.h"
 
@@ -271,64 +272,12 @@ void describe_dwarf(const char *path)
 	}
 }
 
-// A value of DWARF pointer encoding ENC's format at P, in byte order MSB;
-// false when the encoding is not one of fixed size.
-bool read_encoded(
-	const uint8_t *p, const uint8_t *end, unsigned enc, unsigned addr_size, bool msb, uint64_t &v)
-{
-	unsigned size;
-	bool sign = false;
-	switch (enc & 0x0f) {
-	case DW_EH_PE_absptr: size = addr_size; break;
-	case DW_EH_PE_udata2: size = 2; break;
-	case DW_EH_PE_udata4: size = 4; break;
-	case DW_EH_PE_udata8: size = 8; break;
-	case DW_EH_PE_sdata2: size = 2, sign = true; break;
-	case DW_EH_PE_sdata4: size = 4, sign = true; break;
-	case DW_EH_PE_sdata8: size = 8, sign = true; break;
-	default: return false;
-	}
-	if (end - p < ptrdiff_t(size))
-		return false;
-	v = 0;
-	for (unsigned i = 0; i < size; i++)
-		v |= uint64_t(p[msb ? i : size - 1 - i]) << (8 * (size - 1 - i));
-	if (sign && size < 8 && (v >> (8 * size - 1)) & 1)
-		v |= ~uint64_t(0) << (8 * size);
-	return true;
-}
-
-// The FDE pointer encoding a CIE's augmentation names, absptr without one.
-unsigned fde_encoding(const Dwarf_CIE &cie, unsigned addr_size, bool msb)
-{
-	const char *aug = cie.augmentation;
-	const uint8_t *p = cie.augmentation_data, *end = p + cie.augmentation_data_size;
-	if (!aug || aug[0] != 'z')
-		return DW_EH_PE_absptr;
-	for (const char *a = aug + 1; *a && p < end; a++) {
-		if (*a == 'R')
-			return *p;
-		if (*a == 'L')
-			p++;
-		else if (*a == 'P') {
-			uint64_t skip;
-			unsigned enc = *p++;
-			if (!read_encoded(p, end, enc, addr_size, msb, skip))
-				return DW_EH_PE_omit;
-			p += (enc & 0x0f) == DW_EH_PE_absptr ? addr_size : 1u << ((enc & 0x07) - 1);
-		} else if (*a != 'S')
-			return DW_EH_PE_omit;
-	}
-	return DW_EH_PE_absptr;
-}
-
 // The ranges .eh_frame describes.  A relocatable object's pc_begin is a
 // relocation to the code's section: the range starts at its symbol's value
 // plus the addend, as the link makes it, whether pc-relative or not.
 void describe_eh_frame(
 	Elf *elf, const GElf_Ehdr &eh, const Sections &secs, const std::map<size_t, GElf_Sym> &syms)
 {
-	bool msb = eh.e_ident[EI_DATA] == ELFDATA2MSB;
 	unsigned addr_size = eh.e_ident[EI_CLASS] == ELFCLASS64 ? 8 : 4;
 	for (const auto &x : secs.name) {
 		if (x.second != ".eh_frame")
@@ -336,7 +285,6 @@ void describe_eh_frame(
 		Elf_Data *d = elf_getdata(elf_getscn(elf, x.first), nullptr);
 		if (!d || !d->d_buf)
 			continue;
-		const uint8_t *base = static_cast<const uint8_t *>(d->d_buf);
 		std::map<uint64_t, uint64_t> relocated; // offset in .eh_frame -> S + A
 		for (const auto &r : secs.hdr) {
 			if ((r.second.sh_type != SHT_RELA && r.second.sh_type != SHT_REL) ||
@@ -357,39 +305,9 @@ void describe_eh_frame(
 					(s == syms.end() ? 0 : s->second.st_value) + uint64_t(a.r_addend);
 			}
 		}
-		std::map<Dwarf_Off, Dwarf_CIE> cies;
-		Dwarf_Off off = 0, next;
-		Dwarf_CFI_Entry e;
-		while (dwarf_next_cfi(eh.e_ident, d, true, off, &next, &e) == 0) {
-			if (dwarf_cfi_cie_p(&e))
-				cies[off] = e.cie;
-			else if (cies.count(e.fde.CIE_pointer)) {
-				unsigned enc = fde_encoding(cies[e.fde.CIE_pointer], addr_size, msb);
-				uint64_t start, range;
-				uint64_t at = uint64_t(e.fde.start - base);
-				if (enc != DW_EH_PE_omit &&
-					read_encoded(e.fde.start, e.fde.end, enc, addr_size, msb, start)) {
-					unsigned size = (enc & 0x0f) == DW_EH_PE_absptr
-						? addr_size
-						: 1u << ((enc & 0x07) - 1);
-					if (read_encoded(e.fde.start + size, e.fde.end, enc & 0x0f, addr_size,
-						    msb, range)) {
-						if (relocated.count(at))
-							start = relocated[at];
-						else if ((enc & 0x70) == DW_EH_PE_pcrel)
-							start += at;
-						if (addr_size == 4)
-							start &= 0xffffffff;
-						std::printf("fde %s %s\n",
-							hex_digits(start, 2 * addr_size).c_str(),
-							hex_digits(start + range, 2 * addr_size).c_str());
-					}
-				}
-			}
-			if (next == Dwarf_Off(-1))
-				break;
-			off = next;
-		}
+		for (const FdeRange &r : fde_ranges(eh.e_ident, d, relocated))
+			std::printf("fde %s %s\n", hex_digits(r.start, 2 * addr_size).c_str(),
+				hex_digits(r.end, 2 * addr_size).c_str());
 	}
 }
 

@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
 # The PowerPC code reader that prove-object, load-trace and describe-object
-# share: the ELF reader, capstone's decoding matched to the form table, and
-# each form's semantics.  tools/ppc/Makefile builds them once, as PPC_LIB;
+# share: the ELF reader, capstone's decoding matched to the form table,
+# each form's semantics, and the ranges of an .eh_frame's FDEs (which need
+# libdw of the tools that use them).  tools/ppc/Makefile builds them once, as PPC_LIB;
 # the tools that use them link it and these libraries.
 PPC_DIR   = $(SRCTOP)/tools/ppc
-PPC_PARTS = elf decode semantics
+PPC_PARTS = elf decode semantics eh-frame
 PPC_SRC   = $(PPC_PARTS:%=$(PPC_DIR)/%.cpp)
 PPC_HDR   = $(PPC_PARTS:%=$(PPC_DIR)/%.h) $(PPC_DIR)/windows.h $(PPC_DIR)/regs.h $(PPC_DIR)/abi.h $(PPC_DIR)/hex.h
 PPC_LIBS  = -lz3 -lcapstone -lelf

@@ -38,6 +38,14 @@ void Check::returned(const Path &p)
 		for (const Obligation &o : group)
 			if (!discharge(p, o))
 				break;
+	if (debug) {
+		std::vector<std::string> seen;
+		for (const Group &group : debug->at_return(p.st, p.addr, seen))
+			for (const Obligation &o : group)
+				if (!discharge(p, o))
+					break;
+		debug_checked(p.addr, false, seen);
+	}
 }
 
 void Check::loop_checked(const LoopRun &l)
@@ -261,6 +269,14 @@ void Explorer::step_all(
 				for (const Obligation &o : group)
 					if (!sink.discharge(p, o))
 						break;
+			if (debug) {
+				std::vector<std::string> seen;
+				for (const Group &group : debug->at_instruction(p.st, p.addr, seen))
+					for (const Obligation &o : group)
+						if (!sink.discharge(p, o))
+							break;
+				sink.debug_checked(p.addr, debug->table.at.count(p.addr) != 0, seen);
+			}
 			const Loop *inner = g.loop_at(p.addr);
 			if (inner && inner != loop) {
 				for (Path &e : summarize(*this, *inner, p, sink))

@@ -10,6 +10,7 @@
 #define PROVE_OBJECT_EXPLORE_H
 
 #include "contract.h"
+#include "debug-checks.h"
 #include "solver.h"
 
 #include <functional>
@@ -46,6 +47,7 @@ struct Path {
 struct Findings {
 	std::map<Property, Failure> found;
 	std::set<uint32_t> frame_stores, frame_loads;
+	DebugCounts debug;
 	bool failed(Property p) const { return found.count(p); }
 	void note(Property p, const std::string &why, const std::string &cx = "")
 	{
@@ -86,6 +88,9 @@ public:
 	virtual void loop_checked(const LoopRun &) = 0;
 	// The instruction at ADDR accessed the routine's frame on P's way.
 	virtual void frame_access(uint32_t addr, bool store) = 0;
+	// The debugging checks at ADDR were discharged: its unwinding rules
+	// (UNWOUND) and the locations of the variables SEEN.
+	virtual void debug_checked(uint32_t, bool, const std::vector<std::string> &) {}
 };
 
 // Assumes every obligation and asks the solver nothing: an invariant
@@ -112,8 +117,16 @@ public:
 	{
 		(store ? f.frame_stores : f.frame_loads).insert(addr);
 	}
+	void debug_checked(uint32_t addr, bool unwound, const std::vector<std::string> &seen) override
+	{
+		if (unwound)
+			f.debug.unwind.insert(addr);
+		for (const std::string &v : seen)
+			f.debug.locations.insert({addr, v});
+	}
 	unsigned returns = 0;
 	std::vector<Path> returning; // the paths that returned, for the time bound
+	const DebugChecks *debug = nullptr;
 
 private:
 	Solver &sv;
@@ -146,6 +159,7 @@ public:
 	Solver &sv;
 	Findings &f;
 	Proof &proof;
+	const DebugChecks *debug = nullptr;
 
 private:
 	unsigned steps = 0;

@@ -4,6 +4,7 @@
 // contract.  See usage() for its other modes.
 #include "cfg.h"
 #include "compare.h"
+#include "debuginfo.h"
 #include "decode.h"
 #include "elf.h"
 #include "patch.h"
@@ -71,7 +72,9 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 		std::cout << "note: no form is trusted (" << trusted_path << " is empty)\n";
 	auto t0 = std::chrono::steady_clock::now();
 	Loaded l = load_routine(path);
-	Proof p = prove(l.r, l.code, l.g, trusted, cpu, options);
+	Debugging dbg{read_unwind_table(path, l.g.entry, l.g.end, l.r.section_size),
+		read_debug_info(path, l.g.entry, l.g.end)};
+	Proof p = prove(l.r, l.code, l.g, trusted, cpu, options, &dbg);
 	double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 	for (const std::string &inv : p.invariants)
 		std::cout << "invariant: " << inv << '\n';
@@ -108,6 +111,15 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 		l.code.size(), p.paths, p.loops, time.c_str(), p.queries, (unsigned long long)p.work,
 		(unsigned long long)p.largest_query, secs);
 	std::string stack = p.frame ? ", stack " + std::to_string(p.frame) + " bytes" : "";
+	// What the debugging checks covered, which the proven builds' table
+	// reports: a property of a table the object lacks holds of nothing.
+	std::cout << "debugging checked: "
+		  << (p.table ? "unwinding rules at " + std::to_string(p.unwind_checked) + " instructions"
+			      : "no unwinding table")
+		  << ", "
+		  << (p.info ? std::to_string(p.locations_checked) + " variable locations"
+			     : "no debugging information")
+		  << '\n';
 	if (p.failures.empty()) {
 		std::cout << "proved " << ROUTINE << " in " << path << " for " << p.holds_for << ": " << sum
 			  << stack << '\n';

@@ -9,12 +9,14 @@
 
 #include "contract.h"
 #include "cpus.h"
+#include "debuginfo.h"
 #include "explore.h"
 #include "invariants.h"
 #include "solver.h"
 
 #include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -36,6 +38,12 @@ constexpr const char *NAMES[] = {
 	"known-instructions",
 	"resolved-branches",
 	"no-code-relocations",
+	"unwind-cfa",
+	"unwind-return-address",
+	"unwind-saved-registers",
+	"unwind-covers-routine",
+	"line-table",
+	"variable-locations",
 };
 static_assert(std::size(NAMES) == NPROPERTIES, "one name per property");
 
@@ -157,7 +165,8 @@ void time_bound(Check &checks, Proof &proof, Findings &f)
 } // namespace
 
 Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
-	const std::set<std::string> &trusted, const std::string &cpu, const SolverOptions &options)
+	const std::set<std::string> &trusted, const std::string &cpu, const SolverOptions &options,
+	const Debugging *debugging)
 {
 	z3::context c;
 	Contract k(c);
@@ -172,6 +181,17 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 			", not a power of 2 of at least a word: the linker may place the routine off a word");
 	Explorer x(g, k, sv, f, proof);
 	Check checks(sv, k, f, g, r.align);
+	std::unique_ptr<DebugChecks> debug;
+	if (debugging && (debugging->table.present || debugging->info.present)) {
+		debug = std::make_unique<DebugChecks>(k, debugging->table, debugging->info);
+		x.debug = checks.debug = debug.get();
+		std::vector<uint32_t> words;
+		for (const Insn &in : code)
+			if (g.inside(in.addr))
+				words.push_back(in.addr);
+		for (auto &[p, why] : debug->statics(words, g.entry, g.end))
+			f.note(p, why);
+	}
 	if (g.irreducible.empty()) {
 		Path start{k.init, k.entry_facts(r.align, g.entry, g.end), g.entry, 0, {}, c.bv_val(0, 64), 0,
 			{}, 0, 0, c.bv_val(0, 32)};
@@ -200,6 +220,10 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 	if (proof.failures.size() != f.found.size())
 		throw std::logic_error("internal error: a failure recorded under no property");
 	proof.paths = checks.returns;
+	proof.table = debug && debug->table.present;
+	proof.info = debug && debug->info.present;
+	proof.unwind_checked = unsigned(f.debug.unwind.size());
+	proof.locations_checked = unsigned(f.debug.locations.size());
 	proof.queries = sv.queries();
 	proof.work = sv.work();
 	proof.largest_query = sv.largest();

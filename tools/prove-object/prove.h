@@ -37,8 +37,15 @@ enum class Property : unsigned {
 	KnownInstructions,
 	ResolvedBranches,
 	NoCodeRelocations,
+	// 5. what the unwinding table and the debugging information say
+	UnwindCfa,
+	UnwindReturnAddress,
+	UnwindSavedRegisters,
+	UnwindCoversRoutine,
+	LineTable,
+	VariableLocations,
 };
-constexpr unsigned NPROPERTIES = unsigned(Property::NoCodeRelocations) + 1;
+constexpr unsigned NPROPERTIES = unsigned(Property::VariableLocations) + 1;
 
 // Its name as printed; for a value outside the enum, std::logic_error.
 const char *property_name(Property);
@@ -65,6 +72,11 @@ struct Proof {
 	std::set<uint32_t> frame_stores, frame_loads;
 	std::vector<std::string> invariants; // one line per loop summary
 	std::string holds_for; // the processors it holds for (cpus.h)
+	// What the debugging checks saw: whether the object has a table and
+	// debugging information, the instructions whose rules were checked on
+	// some path, the (instruction, variable) locations checked.
+	bool table = false, info = false;
+	unsigned unwind_checked = 0, locations_checked = 0;
 };
 
 // Throws Disagreement when the cross-check of SolverOptions finds z3 and
@@ -72,7 +84,10 @@ struct Proof {
 // accepted (see Contract::frame); without one every store fails no-stores.
 // CPU is the processor the build names, as -mcpu takes it, or "" for none:
 // a form that not every 32-bit PowerPC has is refused unless CPU has it.
+// With DEBUGGING, the unwinding table and the debugging information it
+// holds are checked on the same paths (debug-checks.h).
+struct Debugging;
 Proof prove(const Routine &, const std::vector<Insn> &, const Cfg &, const std::set<std::string> &trusted,
-	const std::string &cpu, const SolverOptions & = {});
+	const std::string &cpu, const SolverOptions & = {}, const Debugging *debugging = nullptr);
 
 #endif
