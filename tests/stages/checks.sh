@@ -29,8 +29,10 @@ tmp=$(mktemp -d 2>/dev/null) || {
 # A copy of a read-only tree is read-only too: make it removable first.  An
 # interrupted stage removes it too, once what runs beside it (its beside
 # list of process ids) is stopped and the command it waits for has ended.
+# A second signal, such as the SIGTERM that follows a SIGINT, must not cut
+# the removal short: the signals are ignored from there on.
 beside=
-trap 'kill $beside 2>/dev/null; wait; chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
+trap 'trap "" HUP INT TERM; kill $beside 2>/dev/null; wait; chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
