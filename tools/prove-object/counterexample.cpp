@@ -172,10 +172,11 @@ private:
 enum class Shows { No, Cut, Hidden, Seen };
 // Whether a run on the target can show PROP failing: a wrong count, or a
 // read that reaches a guard page.
-bool shown_on_target(const std::string &prop) { return prop == "count" || prop == "reads-in-bounds"; }
+bool shown_on_target(Property prop) { return prop == Property::Count || prop == Property::ReadsInBounds; }
 
-// The judge of one run, by the contract's own rules on numbers.
-Shows judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std::vector<uint8_t> &bytes,
+// The judge of one run, by the contract's own rules on numbers.  A
+// property no run on numerals can show fails no run.
+Shows judge(const Replay &r, Property prop, uint32_t maxlen, const std::vector<uint8_t> &bytes,
 	const State &init)
 {
 	// The bytes are laid out up to the first zero, or up to the bound
@@ -191,34 +192,38 @@ Shows judge(const Replay &r, const std::string &prop, uint32_t maxlen, const std
 	bool fails = false;
 	Num next(0);
 	for (auto [o, w] : r.loads) {
-		if (prop == "reads-in-bounds")
+		switch (prop) {
+		case Property::ReadsInBounds:
 			for (uint32_t j = 0; j < w; j++)
 				fails |= !rule::readable(Num(o + j), ml, Z);
-		if (prop == "reads-in-order")
-			fails |= !rule::in_order(Num(o), next);
-		if (prop == "byte-loads-only")
-			fails |= !rule::byte_load(w);
+			break;
+		case Property::ReadsInOrder: fails |= !rule::in_order(Num(o), next); break;
+		case Property::ByteLoadsOnly: fails |= !rule::byte_load(w); break;
+		default: break;
+		}
 		next = next + int(w);
 	}
-	if (prop == "count")
-		fails = back && !rule::count(number(r.at.v[R0 + 3]), ml, Z);
-	if (prop == "reads-up-to-count")
-		fails = back && !rule::up_to_count(next, ml, Z);
-	if (prop == "abi-preserved" && back) {
+	switch (prop) {
+	case Property::Count: fails = back && !rule::count(number(r.at.v[R0 + 3]), ml, Z); break;
+	case Property::ReadsUpToCount: fails = back && !rule::up_to_count(next, ml, Z); break;
+	case Property::AbiPreserved:
+		if (!back)
+			break;
 		for (unsigned i = 0; i < 32; i++)
 			fails |= callee_saved(i) &&
 				!rule::preserved(number(r.at.v[R0 + i]), number(init.v[R0 + i]));
 		for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
 			fails |= !rule::preserved(number(r.at.v[CR0 + f]), number(init.v[CR0 + f]));
+		break;
+	case Property::ReturnsToCaller:
+	case Property::OwnCode:
+	case Property::ResolvedBranches: fails = r.end == Replay::Left; break;
+	case Property::FixedRegisters: fails = r.moved_fixed; break;
+	case Property::NoStores: fails = r.stored_outside; break;
+	default: break;
 	}
-	if (prop == "returns-to-caller" || prop == "own-code" || prop == "resolved-branches")
-		fails = r.end == Replay::Left;
-	if (prop == "fixed-registers")
-		fails = r.moved_fixed;
-	if (prop == "no-stores")
-		fails = r.stored_outside;
 	if (fails) {
-		bool shown = shown_on_target(prop) && (prop == "count" || r.end == Replay::Faulted);
+		bool shown = shown_on_target(prop) && (prop == Property::Count || r.end == Replay::Faulted);
 		return shown ? Shows::Seen : Shows::Hidden;
 	}
 	return r.end == Replay::Hung ? Shows::Cut : Shows::No;
@@ -232,7 +237,8 @@ std::string counterexample(const Failing &x)
 	const Path &p = x.path;
 	const expr &neg = x.neg, &s = x.k.s, &maxlen = x.k.maxlen, &Z = x.k.Z, &base = x.k.base;
 	const std::vector<Stray> &stray = x.stray;
-	const std::string &prop = x.prop;
+	const Property prop = x.prop;
+	const std::string name = property_name(prop);
 	const Cfg &g = x.g;
 	auto num = [&](uint32_t v) { return x.k.num(v); };
 	// A stray byte outside the pages that hold the readable ones is what
@@ -335,12 +341,12 @@ std::string counterexample(const Failing &x)
 		if (how == Shows::Seen)
 			return "counterexample: " + shown;
 		if (how == Shows::Hidden && hidden.empty())
-			hidden = "counterexample: not seen by a run (" + prop + "): " + shown;
+			hidden = "counterexample: not seen by a run (" + name + "): " + shown;
 		// No other input would be seen either.
 		if (how == Shows::Hidden && !shown_on_target(prop))
 			break;
 		if (how == Shows::Cut && cut.empty())
-			cut = "counterexample: not run to its end (" + prop + "), within " +
+			cut = "counterexample: not run to its end (" + name + "), within " +
 				std::to_string(std::min(RUN_LIMIT, RUN_BASE + RUN_PER_BYTE * n)) +
 				" instructions: " + shown;
 	}
@@ -350,7 +356,7 @@ std::string counterexample(const Failing &x)
 		return cut;
 	if (!large.empty())
 		return large;
-	return "counterexample: symbolic only (" + prop + "): no input the solver gave fails when run, " +
+	return "counterexample: symbolic only (" + name + "): no input the solver gave fails when run, " +
 		"whatever the caller's other registers hold" +
 		(tried.empty() ? std::string() : ", the first being " + tried);
 }

@@ -19,7 +19,7 @@ struct Failing {
 	const Path &path;
 	const z3::expr &neg;
 	const std::vector<Stray> &stray;
-	std::string prop; // property_name() of the obligation's property
+	Property prop; // the obligation's
 };
 
 // A "counterexample: ..." line: the input, when a run shows the failure;

@@ -26,7 +26,7 @@ bool Check::discharge(const Path &p, const Obligation &o)
 			r == z3::unknown ? o.why + " (the solver gave up: " + sv.why_unknown() + ")" : o.why,
 			r == z3::unknown
 				? ""
-				: counterexample({sv, k, g, align, p, neg, o.stray, property_name(o.prop)}));
+				: counterexample({sv, k, g, align, p, neg, o.stray, o.prop}));
 	return false;
 }
 

@@ -52,7 +52,7 @@ struct Findings {
 	void note(Property p, const std::string &why, const std::string &cx = "")
 	{
 		if (!found.count(p))
-			found[p] = {property_name(p), why, cx};
+			found[p] = {p, why, cx};
 	}
 	// WHY added to what P already failed for, unless that says it already.
 	void also(Property p, const std::string &why)

@@ -83,16 +83,18 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 		std::cout << "frame store " << hex_digits(a) << '\n';
 	for (uint32_t a : p.frame_loads)
 		std::cout << "frame load " << hex_digits(a) << '\n';
-	for (const std::string &name : PROPERTIES) {
+	for (unsigned i = 0; i < NPROPERTIES; i++) {
+		Property prop = Property(i);
+		const char *name = property_name(prop);
 		const Failure *f = nullptr;
 		for (const Failure &x : p.failures)
-			if (x.property == name)
+			if (x.property == prop)
 				f = &x;
 		// A path stops at its first failure, so while one property fails
 		// the others are not proved, only not seen to fail.
 		if (!f) {
 			std::cout << (p.failures.empty() ? "pass " : "open ") << name;
-			if (p.failures.empty() && name == property_name(Property::TimeBound))
+			if (p.failures.empty() && prop == Property::TimeBound)
 				std::cout << ": at most " << time_bound(p) << " instructions";
 			std::cout << '\n';
 			continue;

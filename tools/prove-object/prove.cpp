@@ -57,8 +57,6 @@ const char *property_name(Property p)
 	return NAMES[unsigned(p)];
 }
 
-const std::vector<std::string> PROPERTIES(std::begin(NAMES), std::end(NAMES));
-
 namespace {
 
 // N when the routine's first instruction is stwu r1,-N(r1), N a positive
@@ -206,7 +204,7 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 		: x.past_step_limit()  ? std::to_string(STEP_LIMIT) + " instructions run"
 				       : "";
 	if (!bound.empty())
-		f.found[Property::TimeBound] = {property_name(Property::TimeBound),
+		f.found[Property::TimeBound] = {Property::TimeBound,
 			"the proof stopped at its bound of " + bound +
 				"; what it had not shown is not proved",
 			""};

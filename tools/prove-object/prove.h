@@ -49,11 +49,9 @@ constexpr unsigned NPROPERTIES = unsigned(Property::VariableLocations) + 1;
 
 // Its name as printed; for a value outside the enum, std::logic_error.
 const char *property_name(Property);
-// Every name, in the enum's order.
-extern const std::vector<std::string> PROPERTIES;
 
 struct Failure {
-	std::string property; // property_name() of one Property
+	Property property;
 	std::string why;
 	std::string counterexample; // a "counterexample: ..." line, or empty
 };
