@@ -1,0 +1,79 @@
+# SPDX-License-Identifier: MIT
+"""The one reader of the records that tools/describe-object and
+tools/prove-object write (docs/records.md): one JSON object a line, its
+"kind" first.  Standard library only, importable from any test or tool:
+
+    records = read(path)          every record, in order; Error if the
+                                  file cannot be read or a line is no record
+    of(records, kind)             those of one kind
+    one(records, kind)            the only one of that kind; Error if there
+                                  is none or more than one
+
+From the shell, "records.py FILE KIND FIELD..." prints each record of KIND,
+its FIELDs separated by tabs (an absent field empty), FILE "-" for the
+standard input.  Strings come back byte for byte as Latin-1 text.
+"""
+
+import json
+import sys
+
+
+class Error(Exception):
+    """A file of records that cannot be read, or does not hold what a
+    reader needs; the message names the file."""
+
+
+def parse(text, source):
+    """The records of TEXT, read from SOURCE (named in errors)."""
+    out = []
+    for n, line in enumerate(text.splitlines(), 1):
+        if not line:
+            continue
+        try:
+            r = json.loads(line)
+        except ValueError as e:
+            raise Error(f"{source}:{n}: not a record ({e})") from None
+        if not isinstance(r, dict) or next(iter(r), None) != "kind" or not isinstance(r["kind"], str):
+            raise Error(f"{source}:{n}: not a record (no \"kind\" first)")
+        out.append(r)
+    return out
+
+
+def read(path):
+    """Every record of the file at PATH ("-": the standard input)."""
+    try:
+        if path == "-":
+            return parse(sys.stdin.read(), "standard input")
+        with open(path, encoding="ascii") as f:
+            return parse(f.read(), path)
+    except (OSError, UnicodeDecodeError) as e:
+        raise Error(f"{path}: cannot read its records ({e})") from None
+
+
+def of(records, kind):
+    return [r for r in records if r["kind"] == kind]
+
+
+def one(records, kind, source="the records"):
+    found = of(records, kind)
+    if len(found) != 1:
+        raise Error(f"{source}: {len(found)} records of kind {kind}, not one")
+    return found[0]
+
+
+def main(argv):
+    if len(argv) < 3:
+        print("usage: records.py FILE KIND FIELD...", file=sys.stderr)
+        return 2
+    try:
+        records = read(argv[1])
+    except Error as e:
+        print(f"records.py: {e}", file=sys.stderr)
+        return 2
+    for r in of(records, argv[2]):
+        print("\t".join(str(r.get(f, "")) for f in argv[3:]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
