@@ -1,0 +1,8 @@
+/* SPDX-License-Identifier: MIT */
+# A correct routine whose debugging information names its subprogram by
+# the exported name, pelkns_strnlen: a debugger asked for strnlen finds
+# no such function.  The prover finds nothing wrong with the code;
+# check-object's debug-names check refuses it (tests/stages/04-object).
+# expect: proved
+#define SUBPROGRAM "pelkns_strnlen"
+#include "debug-leaf.inc"
