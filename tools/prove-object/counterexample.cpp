@@ -176,8 +176,8 @@ bool shown_on_target(Property prop) { return prop == Property::Count || prop == 
 
 // The judge of one run, by the contract's own rules on numbers.  A
 // property no run on numerals can show fails no run.
-Shows judge(const Replay &r, Property prop, uint32_t maxlen, const std::vector<uint8_t> &bytes,
-	const State &init)
+Shows judge(
+	const Replay &r, Property prop, uint32_t maxlen, const std::vector<uint8_t> &bytes, const State &init)
 {
 	// The bytes are laid out up to the first zero, or up to the bound
 	// with none zero, where Z may be any offset past them.
