@@ -10,10 +10,11 @@
 #ifndef PROVE_OBJECT_CONTRACT_H
 #define PROVE_OBJECT_CONTRACT_H
 
-#include "prove.h"
+#include "properties.h"
 
 #include "abi.h"
 #include "hex.h"
+#include "semantics.h"
 
 #include <functional>
 #include <map>

@@ -9,8 +9,10 @@
 #ifndef PROVE_OBJECT_EXPLORE_H
 #define PROVE_OBJECT_EXPLORE_H
 
+#include "cfg.h"
 #include "contract.h"
 #include "debug-checks.h"
+#include "prove.h"
 #include "solver.h"
 
 #include <functional>
