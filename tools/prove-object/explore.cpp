@@ -1,83 +1,12 @@
 /* SPDX-License-Identifier: MIT */
 // Path exploration: every path of the routine, one instruction at a time,
 // split where a branch may go either way, with the contract's obligations
-// handed to the walk's sink; see explore.h.
+// handed to the walk's sink and each loop to the summariser; see explore.h.
 #include "explore.h"
 
-#include "counterexample.h"
-#include "invariants.h"
+#include "hex.h"
 
 using z3::expr;
-
-bool Check::discharge(const Path &p, const Obligation &o)
-{
-	// The condition lives to the end, as the solver's nodes are numbered
-	// by what is alive: z3's choices follow, and the time they take.
-	expr held = o.holds();
-	expr e = held.simplify();
-	if (e.is_true())
-		return true;
-	expr neg = !e;
-	z3::check_result r = sv.check(p.pc, &neg);
-	if (r == z3::unsat)
-		return true;
-	if (!f.failed(o.prop))
-		f.note(o.prop,
-			r == z3::unknown ? o.why + " (the solver gave up: " + sv.why_unknown() + ")" : o.why,
-			r == z3::unknown ? "" : counterexample({sv, k, g, align, p, neg, o.stray, o.prop}));
-	return false;
-}
-
-void Check::returned(const Path &p)
-{
-	returns++;
-	returning.push_back(p);
-	for (const Group &group : k.at_return(p.st, p.addr))
-		for (const Obligation &o : group)
-			if (!discharge(p, o))
-				break;
-	if (debug) {
-		std::vector<std::string> seen;
-		for (const Group &group : debug->at_return(p.st, p.addr, seen))
-			for (const Obligation &o : group)
-				if (!discharge(p, o))
-					break;
-		debug_checked(p.addr, false, seen);
-	}
-}
-
-void Check::loop_checked(const LoopRun &l)
-{
-	for (const Path &b : l.again)
-		discharge(b,
-			{[&] { return l.invariant(b.st, l.k + 1); }, Property::TimeBound,
-				"the invariant of the loop at " + hex(l.head) + " does not hold", {}});
-	// Something moves the same way, without wrapping, on every iteration.
-	bool ranked = l.again.empty();
-	for (auto [v, d] : l.stride) {
-		if (d == 0 || ranked)
-			continue;
-		for (bool up : {true, false}) {
-			bool all = true;
-			for (const Path &b : l.again) {
-				expr moves = up ? z3::ugt(b.st.at(v), l.from.at(v))
-						: z3::ult(b.st.at(v), l.from.at(v));
-				expr neg = !moves;
-				if (sv.check(b.pc, &neg) != z3::unsat) {
-					all = false;
-					break;
-				}
-			}
-			if (all) {
-				ranked = true;
-				l.said += " ranked by " + slot_name(v) + (up ? " rising" : " falling");
-				break;
-			}
-		}
-	}
-	if (!ranked)
-		f.note(Property::TimeBound, "nothing moves monotonically round the loop at " + hex(l.head));
-}
 
 // LR and CTR hold addresses, the code's are offsets into its section, which
 // lies at BASE: a branch through either goes to offset (value - BASE), and
@@ -240,20 +169,20 @@ bool Explorer::feasible(Path &p, const expr &cond)
 	return true;
 }
 
-void Explorer::step_all(
-	Path start, const Loop *loop, std::vector<Path> *backs, std::vector<Path> *exits, Obligations &sink)
+Walk Explorer::walk(Path start, const Loop *loop, Obligations &sink)
 {
+	Walk out;
 	std::vector<Path> work{start};
 	while (!work.empty()) {
 		Path p = work.back();
 		work.pop_back();
 		for (;;) {
 			if (loop && p.addr == loop->head && p.steps > 0) {
-				backs->push_back(p);
+				out.backs.push_back(p);
 				break;
 			}
 			if (loop && !loop->body.count(p.addr)) {
-				exits->push_back(p);
+				out.exits.push_back(p);
 				break;
 			}
 			if (!g.inside(p.addr)) {
@@ -277,12 +206,12 @@ void Explorer::step_all(
 			}
 			const Loop *inner = g.loop_at(p.addr);
 			if (inner && inner != loop) {
-				for (Path &e : summarize(*this, *inner, p, sink))
+				for (Path &e : summarise(*this, *inner, p, sink))
 					work.push_back(e);
 				break;
 			}
 			if (++steps > STEP_LIMIT || sv.spent())
-				return;
+				return out;
 			const Insn &in = *g.insn.at(p.addr);
 			// What the proof cannot follow ends the path, and says so: a
 			// path that stopped in silence would leave what comes after
@@ -349,4 +278,11 @@ void Explorer::step_all(
 			p = succ[0];
 		}
 	}
+	return out;
+}
+
+uint64_t read_since(const Path &p)
+{
+	expr d = (p.st.loads - p.loads_at_since).simplify();
+	return d.is_numeral() ? d.get_numeral_uint64() : 0;
 }

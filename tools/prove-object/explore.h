@@ -1,18 +1,18 @@
 /* SPDX-License-Identifier: MIT */
 // Path exploration over the routine's control-flow graph.  Each path runs
 // the routine's instructions on symbolic values from the entry until it
-// returns, stops, or comes back to the head of the loop being summarised;
-// a loop met on the way is summarised (invariants.h) and the paths go on
-// from its exits.  What the contract asks on the way (contract.h) goes to
-// an Obligations sink, which the caller picks: the proof's own checks it
-// and records what fails, an invariant trial assumes it and asks nothing.
+// returns, stops, or comes back to the head of the loop being walked; a
+// loop met on the way is handed to the explorer's summariser, which gives
+// back the paths that leave it, and those go on.  What the contract asks
+// on the way (contract.h, debug-checks.h) goes to an Obligations sink,
+// which the caller picks: the proof's own (check.h) checks it and records
+// what fails, an invariant trial assumes it and asks nothing.
 #ifndef PROVE_OBJECT_EXPLORE_H
 #define PROVE_OBJECT_EXPLORE_H
 
 #include "cfg.h"
 #include "contract.h"
 #include "debug-checks.h"
-#include "prove.h"
 #include "solver.h"
 
 #include <functional>
@@ -44,29 +44,6 @@ struct Path {
 	size_t satisfied = 0; // PC's first SATISFIED terms have a model, or the solver gave up on them
 };
 
-// The failures found, the first per property, and the instructions seen to
-// store to or load from the routine's frame.
-struct Findings {
-	std::map<Property, Failure> found;
-	std::set<uint32_t> frame_stores, frame_loads;
-	DebugCounts debug;
-	bool failed(Property p) const { return found.count(p); }
-	void note(Property p, const std::string &why, const std::string &cx = "")
-	{
-		if (!found.count(p))
-			found[p] = {p, why, cx};
-	}
-	// WHY added to what P already failed for, unless that says it already.
-	void also(Property p, const std::string &why)
-	{
-		if (!found.count(p))
-			return note(p, why);
-		std::string &was = found[p].why;
-		if (was.find(why) == std::string::npos)
-			was += "; " + why;
-	}
-};
-
 // A loop's summary, run once more from its invariant, as the sink sees it.
 struct LoopRun {
 	uint32_t head;
@@ -75,7 +52,6 @@ struct LoopRun {
 	z3::expr k; // the iteration count
 	const PathState &from; // the head state the invariant describes
 	const std::map<unsigned, int64_t> &stride; // the registers with a constant step
-	std::string &said; // the invariant's line in the report
 };
 
 // Where the obligations of a walk go.
@@ -86,87 +62,75 @@ public:
 	virtual bool discharge(const Path &p, const Obligation &o) = 0;
 	// P returned to its caller.
 	virtual void returned(const Path &p) = 0;
-	// The loop's checked run: kept invariant, and a ranking.
-	virtual void loop_checked(const LoopRun &) = 0;
+	// The loop's checked run: kept invariant, and a ranking, which the
+	// loop's line in the report is given (" ranked by ...", or empty).
+	virtual std::string loop_checked(const LoopRun &) = 0;
 	// The instruction at ADDR accessed the routine's frame on P's way.
 	virtual void frame_access(uint32_t addr, bool store) = 0;
+	// PROP fails for WHY, found outright, by no obligation of a path: the
+	// solver gave up on a loop's invariant.
+	virtual void failed(Property prop, const std::string &why) = 0;
 	// The debugging checks at ADDR were discharged: its unwinding rules
 	// (UNWOUND) and the locations of the variables SEEN.
 	virtual void debug_checked(uint32_t, bool, const std::vector<std::string> &) {}
 };
 
 // Assumes every obligation and asks the solver nothing: an invariant
-// trial only wants where its paths go.
+// trial only wants where its paths go.  What fails outright, whatever the
+// path, it passes on to the sink of the walk it was made in.
 class Assume : public Obligations {
 public:
+	explicit Assume(Obligations &outer) : outer(outer) {}
 	bool discharge(const Path &, const Obligation &) override { return true; }
 	void returned(const Path &) override {}
-	void loop_checked(const LoopRun &) override {}
+	std::string loop_checked(const LoopRun &) override { return ""; }
 	void frame_access(uint32_t, bool) override {}
-};
-
-// Checks each obligation with the solver and records what fails, with a
-// counterexample.
-class Check : public Obligations {
-public:
-	Check(Solver &sv, const Contract &k, Findings &f, const Cfg &g, uint32_t align) :
-		sv(sv), k(k), f(f), g(g), align(align)
-	{}
-	bool discharge(const Path &p, const Obligation &o) override;
-	void returned(const Path &p) override;
-	void loop_checked(const LoopRun &) override;
-	void frame_access(uint32_t addr, bool store) override
-	{
-		(store ? f.frame_stores : f.frame_loads).insert(addr);
-	}
-	void debug_checked(uint32_t addr, bool unwound, const std::vector<std::string> &seen) override
-	{
-		if (unwound)
-			f.debug.unwind.insert(addr);
-		for (const std::string &v : seen)
-			f.debug.locations.insert({addr, v});
-	}
-	unsigned returns = 0;
-	std::vector<Path> returning; // the paths that returned, for the time bound
-	const DebugChecks *debug = nullptr;
+	void failed(Property prop, const std::string &why) override { outer.failed(prop, why); }
 
 private:
-	Solver &sv;
-	const Contract &k;
-	Findings &f;
-	const Cfg &g;
-	uint32_t align;
+	Obligations &outer;
 };
 
 // The limit on instructions run in one proof.
 constexpr unsigned STEP_LIMIT = 20000;
 
+// What a walk that stops at a loop's head gives back: the paths that came
+// back to the head, and those that left the loop.
+struct Walk {
+	std::vector<Path> backs, exits;
+};
+
+class Explorer;
+// How the explorer gets past LOOP, met by the path ENTRY: the paths that
+// leave it, what the loop owes checked by SINK on the way.
+using Summariser =
+	std::function<std::vector<Path>(Explorer &, const Loop &loop, const Path &entry, Obligations &sink)>;
+
 class Explorer {
 public:
-	Explorer(const Cfg &g, Contract &k, Solver &sv, Findings &f, Proof &proof) :
-		g(g), k(k), sv(sv), f(f), proof(proof)
+	// DEBUG null when the object has nothing of the kind to check.
+	Explorer(
+		const Cfg &g, const Contract &k, Solver &sv, const DebugChecks *debug, Summariser summarise) :
+		g(g),
+		k(k), sv(sv), debug(debug), summarise(std::move(summarise))
 	{}
 
-	// Runs paths from START until each returns, stops, comes back to
-	// LOOP's head (BACKS) or leaves LOOP (EXITS); LOOP null for the whole
-	// routine.
-	void step_all(Path start, const Loop *loop, std::vector<Path> *backs, std::vector<Path> *exits,
-		Obligations &sink);
-	// Whether the path can go on where COND holds.
-	bool feasible(Path &p, const z3::expr &cond);
+	// Runs paths from START until each returns (to SINK), stops, comes
+	// back to LOOP's head or leaves LOOP; LOOP null for the whole routine.
+	Walk walk(Path start, const Loop *loop, Obligations &sink);
 	bool past_step_limit() const { return steps > STEP_LIMIT; }
 
-	const Cfg &g;
-	Contract &k;
-	Solver &sv;
-	Findings &f;
-	Proof &proof;
-	const DebugChecks *debug = nullptr;
-
 private:
+	const Cfg &g;
+	const Contract &k;
+	Solver &sv;
+	const DebugChecks *debug;
+	Summariser summarise;
 	unsigned steps = 0;
 	unsigned releases = 0; // the frames released so far, for the names of their forgotten words
 
+	// Whether the path can go on where COND holds.
+	bool feasible(Path &p, const z3::expr &cond);
 	// Runs IN on P: its loads checked by SINK, what they tell assumed, and
 	// where it may go in NEXT.  False, and P as it was, for a store, which
 	// ends the path.
@@ -176,6 +140,9 @@ private:
 	// P fails PROP for WHY on every input.
 	void refuse(const Path &p, Property prop, const std::string &why, Obligations &sink);
 };
+
+// The bytes P read since its last loop head, when that is one number; else 0.
+uint64_t read_since(const Path &p);
 
 // IN as a reason names it: "0xOFF: mnemonic operands (word)".
 std::string named(const Insn &in);

@@ -48,9 +48,10 @@ struct Candidate {
 
 // The constant step of each register over every path in BACKS, from the
 // head state HEAD; a register with none is left out.
-std::map<unsigned, int64_t> steps_of(Explorer &x, const PathState &head, std::vector<Path> &backs)
+std::map<unsigned, int64_t> steps_of(
+	const Contract &k, Solver &sv, const PathState &head, std::vector<Path> &backs)
 {
-	z3::context &c = x.k.c;
+	z3::context &c = k.c;
 	std::map<unsigned, int64_t> stride;
 	for (unsigned v = 0; v < head.slots(); v++) {
 		bool wide = head.at(v).get_sort().bv_size() == 32;
@@ -62,13 +63,13 @@ std::map<unsigned, int64_t> steps_of(Explorer &x, const PathState &head, std::ve
 			if (!delta.is_numeral()) {
 				// One value the solver allows, and none other.
 				z3::model m(c);
-				if (x.sv.check(b.pc, nullptr, &m) != z3::sat) {
+				if (sv.check(b.pc, nullptr, &m) != z3::sat) {
 					ok = false;
 					break;
 				}
 				expr guess = m.eval(delta, true);
 				expr differs = delta != guess;
-				if (x.sv.check(b.pc, &differs) != z3::unsat) {
+				if (sv.check(b.pc, &differs) != z3::unsat) {
 					ok = false;
 					break;
 				}
@@ -114,18 +115,11 @@ std::string time_per_byte(const Path &head, const std::vector<Path> &backs, cons
 
 } // namespace
 
-uint64_t read_since(const Path &p)
+LoopSummary summarize(Explorer &x, const Contract &k, Solver &sv, const Loop &l, const Path &entry,
+	unsigned id, Obligations &sink)
 {
-	expr d = (p.st.loads - p.loads_at_since).simplify();
-	return d.is_numeral() ? d.get_numeral_uint64() : 0;
-}
-
-std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Obligations &sink)
-{
-	z3::context &c = x.k.c;
-	Contract &k = x.k;
-	x.proof.loops++;
-	unsigned id = x.proof.loops;
+	z3::context &c = k.c;
+	LoopSummary summary;
 	std::string prefix = "L" + std::to_string(id) + "_";
 	PathState on_entry = entry.st;
 	// The frame's words are fresh at the head, like the registers.
@@ -145,14 +139,16 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	for (unsigned v = R0; v < R0 + 32 && k.frame; v++)
 		if ((on_entry.at(v) - k.init.r(1)).simplify().is_numeral())
 			pinned.insert(v);
-	Assume trial;
+	Assume trial(sink);
 	std::vector<Path> backs, ignored;
 	for (;;) {
 		for (unsigned v : pinned)
 			head.st.at(v) = on_entry.at(v);
 		backs.clear();
 		ignored.clear();
-		x.step_all(head, &l, &backs, &ignored, trial);
+		Walk trial_walk = x.walk(head, &l, trial);
+		backs = std::move(trial_walk.backs);
+		ignored = std::move(trial_walk.exits);
 		std::set<unsigned> kept;
 		for (unsigned v : pinned) {
 			bool same = true;
@@ -168,7 +164,7 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 				head.st.at(v) = fresh_state(c, prefix, k.memory).v[v];
 		pinned = kept;
 	}
-	std::map<unsigned, int64_t> stride = steps_of(x, head.st, backs);
+	std::map<unsigned, int64_t> stride = steps_of(k, sv, head.st, backs);
 	uint64_t per_byte = 0;
 	std::string unbounded = time_per_byte(head, backs, l, per_byte);
 
@@ -232,7 +228,7 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	};
 	// A query the solver gives up on proves nothing.
 	auto gave_up = [&]() {
-		x.f.note(Property::TimeBound,
+		sink.failed(Property::TimeBound,
 			"the solver gave up on the invariant of the loop at " + hex(l.head));
 		std::fill(alive.begin(), alive.end(), false);
 	};
@@ -240,7 +236,7 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	for (;;) {
 		z3::model m(c);
 		expr bad = !standing(on_entry, k.num(0));
-		z3::check_result r = x.sv.check(entry.pc, &bad, &m);
+		z3::check_result r = sv.check(entry.pc, &bad, &m);
 		if (r == z3::unknown)
 			gave_up();
 		if (r != z3::sat)
@@ -287,7 +283,7 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 					post.at(v) = sub(post.at(v));
 				z3::model m(c);
 				expr bad = !standing(post, iterations + 1);
-				z3::check_result r = x.sv.check(pc, &bad, &m);
+				z3::check_result r = sv.check(pc, &bad, &m);
 				if (r == z3::unknown)
 					gave_up();
 				if (r != z3::sat)
@@ -312,7 +308,6 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 			said += " [" + name + "]";
 	}
 	said += " unchanged:" + same;
-	x.proof.invariants.push_back(said);
 
 	// The checked run, from the invariant, and from the loop's time: at
 	// most PER_BYTE instructions for each byte read since its entry,
@@ -329,10 +324,11 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 	else
 		sink.discharge(
 			entry, {[&c] { return c.bool_val(false); }, Property::TimeBound, unbounded, {}});
-	std::vector<Path> again, exits;
-	x.step_all(from, &l, &again, &exits, sink);
+	Walk run = x.walk(from, &l, sink);
+	const std::vector<Path> &again = run.backs;
 	if (unbounded.empty()) {
-		x.proof.time_per_byte = std::max(x.proof.time_per_byte, per_byte);
+		summary.bounded = true;
+		summary.per_byte = per_byte;
 		for (Path b : again) {
 			b.pc.insert(b.pc.end(), b.timing.begin(), b.timing.end());
 			sink.discharge(b,
@@ -343,6 +339,8 @@ std::vector<Path> summarize(Explorer &x, const Loop &l, const Path &entry, Oblig
 					{}});
 		}
 	}
-	sink.loop_checked({l.head, again, standing, iterations, T, stride, x.proof.invariants.back()});
-	return exits;
+	said += sink.loop_checked({l.head, again, standing, iterations, T, stride});
+	summary.said = said;
+	summary.exits = std::move(run.exits);
+	return summary;
 }

@@ -6,13 +6,24 @@
 
 #include "explore.h"
 
+#include <string>
 #include <vector>
 
-// Summarises LOOP, entered by the path ENTRY: infers an invariant, checks
-// it (through SINK) and returns the paths that leave the loop from it.
-// The bytes P read since its last loop head, when that is one number; else 0.
-uint64_t read_since(const Path &p);
+// What summarising a loop gave: the paths that leave it from its
+// invariant, and what the proof's report says of it.
+struct LoopSummary {
+	std::vector<Path> exits;
+	std::string said; // the invariant's line in the report
+	// Each iteration runs at most PER_BYTE instructions for each byte it
+	// reads, when BOUNDED; if not, the loop failed time-bound through SINK.
+	bool bounded = false;
+	uint64_t per_byte = 0;
+};
 
-std::vector<Path> summarize(Explorer &, const Loop &loop, const Path &entry, Obligations &sink);
+// Summarises LOOP, entered by the path ENTRY: infers an invariant, the
+// loop's ID-th summary of the proof, by walks of X, checks it through SINK
+// and gives the paths that leave the loop from it.
+LoopSummary summarize(Explorer &x, const Contract &, Solver &, const Loop &loop, const Path &entry,
+	unsigned id, Obligations &sink);
 
 #endif

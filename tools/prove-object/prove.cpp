@@ -1,18 +1,21 @@
 /* SPDX-License-Identifier: MIT */
 // The proof, put together: the contract (contract.h) asked of every path
 // the explorer runs (explore.h), loops summarised by invariants z3 checks
-// by induction (invariants.h), a counterexample for what fails
-// (counterexample.h), all through one solver (solver.h); then the checks
-// that need no path, on the words of the code themselves.
+// by induction (invariants.h), each obligation checked and a failure
+// recorded with a counterexample (check.h), all through one solver
+// (solver.h); then the checks that need no path, on the words of the code
+// themselves.
 #include "prove.h"
-#include "hex.h"
 
+#include "check.h"
 #include "contract.h"
 #include "cpus.h"
 #include "debuginfo.h"
 #include "explore.h"
 #include "invariants.h"
 #include "solver.h"
+
+#include "hex.h"
 
 #include <map>
 #include <memory>
@@ -138,12 +141,9 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 	if (r.align < 4 || (r.align & (r.align - 1)))
 		throw std::runtime_error("the code section is aligned to " + std::to_string(r.align) +
 			", not a power of 2 of at least a word: the linker may place the routine off a word");
-	Explorer x(g, k, sv, f, proof);
-	Check checks(sv, k, f, g, r.align);
 	std::unique_ptr<DebugChecks> debug;
 	if (debugging && (debugging->table.present || debugging->info.present)) {
 		debug = std::make_unique<DebugChecks>(k, debugging->table, debugging->info);
-		x.debug = checks.debug = debug.get();
 		std::vector<uint32_t> words;
 		for (const Insn &in : code)
 			if (g.inside(in.addr))
@@ -151,11 +151,24 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 		for (auto &[p, why] : debug->statics(words, g.entry, g.end))
 			f.note(p, why);
 	}
+	Check checks(sv, k, f, g, r.align, debug.get());
+	// Each loop is summarised where a path meets it, and the proof keeps
+	// its invariant's line, in the order of the summaries' names (an outer
+	// loop's before those of the loops inside it), and its time.
+	auto summarise = [&](Explorer &walker, const Loop &l, const Path &entry, Obligations &sink) {
+		size_t line = proof.invariants.size();
+		proof.invariants.emplace_back();
+		LoopSummary s = summarize(walker, k, sv, l, entry, ++proof.loops, sink);
+		proof.invariants[line] = s.said;
+		if (s.bounded)
+			proof.time_per_byte = std::max(proof.time_per_byte, s.per_byte);
+		return std::move(s.exits);
+	};
+	Explorer x(g, k, sv, debug.get(), summarise);
 	if (g.irreducible.empty()) {
 		Path start{k.init, k.entry_facts(r.align, g.entry, g.end), g.entry, 0, {}, c.bv_val(0, 64), 0,
 			{}, 0, 0, c.bv_val(0, 32)};
-		std::vector<Path> none, none2;
-		x.step_all(start, nullptr, &none, &none2, checks);
+		x.walk(start, nullptr, checks);
 		if (!checks.returns)
 			f.note(Property::ReturnsToCaller, "no path returns (each stops at a failure first)");
 		time_bound(checks, proof, f);

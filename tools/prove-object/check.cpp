@@ -1,0 +1,80 @@
+/* SPDX-License-Identifier: MIT */
+// The proof's sink: each obligation asked of the solver; see check.h.
+#include "check.h"
+
+#include "counterexample.h"
+#include "hex.h"
+
+using z3::expr;
+
+bool Check::discharge(const Path &p, const Obligation &o)
+{
+	// The condition lives to the end, as the solver's nodes are numbered
+	// by what is alive: z3's choices follow, and the time they take.
+	expr held = o.holds();
+	expr e = held.simplify();
+	if (e.is_true())
+		return true;
+	expr neg = !e;
+	z3::check_result r = sv.check(p.pc, &neg);
+	if (r == z3::unsat)
+		return true;
+	if (!f.failed(o.prop))
+		f.note(o.prop,
+			r == z3::unknown ? o.why + " (the solver gave up: " + sv.why_unknown() + ")" : o.why,
+			r == z3::unknown ? "" : counterexample({sv, k, g, align, p, neg, o.stray, o.prop}));
+	return false;
+}
+
+void Check::returned(const Path &p)
+{
+	returns++;
+	returning.push_back(p);
+	for (const Group &group : k.at_return(p.st, p.addr))
+		for (const Obligation &o : group)
+			if (!discharge(p, o))
+				break;
+	if (debug) {
+		std::vector<std::string> seen;
+		for (const Group &group : debug->at_return(p.st, p.addr, seen))
+			for (const Obligation &o : group)
+				if (!discharge(p, o))
+					break;
+		debug_checked(p.addr, false, seen);
+	}
+}
+
+std::string Check::loop_checked(const LoopRun &l)
+{
+	for (const Path &b : l.again)
+		discharge(b,
+			{[&] { return l.invariant(b.st, l.k + 1); }, Property::TimeBound,
+				"the invariant of the loop at " + hex(l.head) + " does not hold", {}});
+	// Something moves the same way, without wrapping, on every iteration.
+	bool ranked = l.again.empty();
+	std::string ranking;
+	for (auto [v, d] : l.stride) {
+		if (d == 0 || ranked)
+			continue;
+		for (bool up : {true, false}) {
+			bool all = true;
+			for (const Path &b : l.again) {
+				expr moves = up ? z3::ugt(b.st.at(v), l.from.at(v))
+						: z3::ult(b.st.at(v), l.from.at(v));
+				expr neg = !moves;
+				if (sv.check(b.pc, &neg) != z3::unsat) {
+					all = false;
+					break;
+				}
+			}
+			if (all) {
+				ranked = true;
+				ranking = " ranked by " + slot_name(v) + (up ? " rising" : " falling");
+				break;
+			}
+		}
+	}
+	if (!ranked)
+		f.note(Property::TimeBound, "nothing moves monotonically round the loop at " + hex(l.head));
+	return ranking;
+}
