@@ -2,7 +2,7 @@
 // The main of every GoogleTest suite of libpelk: it runs the tests as
 // GoogleTest's own main does, and writes each test's verdict in the
 // checks' own lines, to the file --lines=FILE names (else to the standard
-// output), for tests/run-checks to read as it reads every other check:
+// output), for the driver (tests/driver/) to read as it reads every other check:
 //
 //   pass SUITE.NAME          the test ran, and passed
 //   fail SUITE.NAME: WHY     it failed, was skipped, or was never run

@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 
 # Processor seconds a process may use, and seconds a run may do no work
-# (tests/stages/checks.sh's LIMIT and IDLE).
+# (tests/driver/checks.py's LIMIT and IDLE).
 CPU, IDLE = 300, 300
 
 
@@ -93,11 +93,16 @@ def failures(out):
     return {l.split(":")[0].strip() for l in open(out) if l.startswith("FAIL")}
 
 
+def driver(ws, name, counts):
+    """make check's driver, running the stage NAME alone."""
+    return [os.path.join(ws.src, "tests", "driver", "run-checks"), "--counts", counts, name]
+
+
 def stage(name):
     def check(ws, env, logs):
         counts = os.path.join(logs, name + ".counts")
         out = os.path.join(logs, name)
-        rc = run([os.path.join(ws.src, "tests", "stages", name), counts], env, ws.src, out)
+        rc = run(driver(ws, name, counts), env, ws.src, out)
         try:
             open(counts).read().split()[1]
         except (OSError, IndexError):
@@ -124,7 +129,7 @@ def control(ws, env, logs, areas):
             seen.add(check.__name__)
             if hasattr(check, "stage"):
                 out = os.path.join(logs, check.stage)
-                run([os.path.join(ws.src, "tests", "stages", check.stage), out + ".counts"], env, ws.src, out)
+                run(driver(ws, check.stage, out + ".counts"), env, ws.src, out)
                 CONTROL[check.stage] = failures(out)
             else:
                 why = check(ws, env, logs)

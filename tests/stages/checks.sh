@@ -1,18 +1,19 @@
 # SPDX-License-Identifier: MIT
-# What the stages of tests/run-checks share, sourced by each at its head:
-# the lines of a check, the runs under a time limit and a plain
-# environment, GoogleTest suites and the verdicts of other tools, the
-# faulty fixtures.  A stage is tests/stages/NN-NAME, run as "NN-NAME
-# COUNTS": it prints its checks, one "PASS  NAME" or "FAIL  NAME: why" line
-# each, and ends with finish, which writes "PASSED FAILED" to COUNTS.  A
-# stage that stops before that is a failure of its own to the driver.
+# The helpers of a stage that is still a shell program of its own (stage
+# 11; the others are functions of tests/driver/, whose checks.py these
+# mirror), sourced at its head: the lines of a check, the runs under a time
+# limit and a plain environment, the verdicts of other tools, the faulty
+# fixtures.  Such a stage is tests/stages/NN-NAME, run by the driver as
+# "NN-NAME COUNTS": it prints its checks, one "PASS  NAME" or "FAIL  NAME:
+# why" line each, and ends with finish, which writes "PASSED FAILED" to
+# COUNTS.  A stage that stops before that is a failure of its own to the
+# driver.
 #
-# Shared with every stage, and only these: what tests/Makefile passes
-# (tests/run-checks names them) and, from here, log (T/logs, where each
+# Shared with the stage, and only these: what tests/Makefile passes
+# (tests/driver/checks.py names them) and, from here, log (T/logs, where each
 # check's output is kept; a stage may read another's logs there), tmp (the
 # stage's own scratch directory, removed when it ends), LIMIT, HANG_LIMIT,
-# IDLE, limited (a command under those limits) and ONE (qemu's flag for one
-# instruction per translation block).
+# IDLE, limited (a command under those limits).
 set -u
 # Character classes and ranges mean what they say in ASCII, in any locale.
 LC_ALL=C
@@ -51,10 +52,6 @@ limited() { # SECONDS COMMAND...
 	shift
 	"$LIMITED" --cpu "$limited_cpu" --idle "$IDLE" "$@"
 }
-# One instruction per translation block: newer qemu calls it -one-insn-per-tb.
-ONE=-singlestep
-"$QEMU" -h | grep -q -- -one-insn-per-tb && ONE=-one-insn-per-tb
-
 finish() { # the stage's counts, for the driver
 	echo "$passed $failed" >"$counts"
 	exit 0
@@ -108,55 +105,6 @@ run() {
 	esac
 }
 
-# suite LIMIT OUT COMMAND...: runs a GoogleTest program and writes its
-# checks to OUT.checks: one for the run, which fails when it does not exit
-# 0 whatever its lines say; one that every test the program lists, before
-# the routine is ever called, has a verdict; one for each test.  The
-# program's main (tests/gtest_lines.cpp) writes those verdicts to
-# OUT.lines, "end" last: without it the run stopped short, and fails.  It
-# lists its tests, to OUT.listing, the same way.
-suite() {
-	suite_limit=$1 suite_out=$2
-	shift 2
-	rm -f "$suite_out.lines" "$suite_out.listing"
-	run "$suite_limit" "$suite_out.list" "$@" --gtest_list_tests --lines="$suite_out.listing" >/dev/null
-	if [ "$(tail -n 1 "$suite_out.listing" 2>/dev/null)" = end ]; then
-		sed -n 's/^listed //p' "$suite_out.listing" | sort >"$suite_out.listed"
-	else
-		: >"$suite_out.listed"
-	fi
-	why=$(run "$suite_limit" "$suite_out" "$@" --lines="$suite_out.lines")
-	{
-		if [ -n "$why" ]; then echo "fail run: $why, see $suite_out"; else echo "pass run"; fi
-		if [ "$(tail -n 1 "$suite_out.lines" 2>/dev/null)" = end ]; then
-			grep -E '^(pass|fail) ' "$suite_out.lines" >"$suite_out.verdicts"
-			missing=$(sed 's/^[a-z]* //; s/: .*//' "$suite_out.verdicts" | sort |
-				comm -23 "$suite_out.listed" - | wc -l)
-			if [ ! -s "$suite_out.listed" ]; then
-				echo "fail listed: the program lists no tests, see $suite_out.list"
-			elif [ "$missing" -ne 0 ]; then
-				echo "fail listed: $missing of the tests it lists are not in its report"
-			else
-				echo "pass listed"
-			fi
-			cat "$suite_out.verdicts"
-		else
-			echo "fail report: the program stopped before its last verdict, see $suite_out"
-		fi
-	} >"$suite_out.checks"
-}
-
-# tally NAME OUT: counts the checks of a suite, printing only its failures,
-# then one line of totals, with the cases its generated tests ran, when any.
-tally() {
-	while read -r v what; do
-		if [ "$v" = pass ]; then passed=$((passed + 1)); else say fail "$1: ${what%%: *}" "${what#*: }"; fi
-	done <"$2.checks"
-	tally_cases=$(sed -n 's/^cases \([0-9]*\)$/\1/p' "$2.lines" 2>/dev/null |
-		awk '{ n += $1 } END { if (n) print "; the generated tests ran " n " cases" }')
-	echo "      $1: $(grep -c '^pass' "$2.checks") of $(wc -l <"$2.checks") checks passed (the run, its list, each test)$tally_cases"
-}
-
 report() { # PREFIX FILE: counts its "pass NAME" and "fail NAME: why" lines
 	while read -r v what; do
 		case $v in
@@ -179,43 +127,11 @@ rejected() { # NAME LOG CHECK...: each CHECK has a "fail" line in LOG
 	done
 }
 
-# What each faulty build must be rejected by (tests/fixtures says how).
-fixtures() { "$SRCTOP/tests/fixtures" "$FIXTURE_DIR" "$@"; }
+# What each faulty build must be rejected by (tests/driver/fixtures.py says how).
+fixtures() { "$SRCTOP/tests/driver/fixtures.py" "$FIXTURE_DIR" "$@"; }
 # is NAME STAGE: NAME has a line for STAGE.
 is() { case " $(fixtures names "$2" | tr '\n' ' ') " in *" $1 "*) return 0 ;; esac; return 1; }
 faulty() { echo "$T/faulty/$1/lib/libpelk/strnlen.o"; }
-
-# trace OUT PROGRAM: the Traced tests of PROGRAM under qemu's execution and
-# CPU log, filtered to the routine; load-trace then checks every load of
-# every call, into OUT.loads.
-trace() {
-	rm -f "$tmp/calls" "$tmp/trace"
-	range=$(limited "$LIMIT" "$T/load-trace" range "$2")
-	suite "$LIMIT" "$1" env PELK_CALL_LOG="$tmp/calls" \
-		"$QEMU" $ONE -d exec,cpu,nochain -dfilter "$range" -D "$tmp/trace" "$2" \
-		--gtest_filter='Traced.*'
-	why=$(run "$LIMIT" "$1.loads" "$T/load-trace" check "$2" "$tmp/calls" "$tmp/trace")
-	# It exits 1 when a check fails, and has said so.
-	[ -z "$why" ] || [ "$why" = "exit 1" ] || echo "fail load-trace: $why" >>"$1.loads"
-	rm -f "$tmp/trace"
-}
-
-# archive ARCHIVE DIR [BUILD-DIR...]: the archive holds exactly MEMBERS, and
-# each member, taken out into DIR, meets the object's contract.
-archive() {
-	a=$1 dir=$2
-	shift 2
-	have=$("${CROSS_COMPILE}ar" t "$a" | tr '\n' ' ')
-	if [ "${have% }" = "$MEMBERS" ]; then echo "pass archive-members"; else
-		echo "fail archive-members: holds ${have% }, not $MEMBERS"; fi
-	for path in $("$SRCTOP/tests/archive-members" "$a" "$dir"); do
-		m=${path##*/} i=${path%/*}
-		i=${i##*/}
-		limited "$LIMIT" "$SRCTOP/tests/check-object" "$path" "$@" >"$dir/$i.checks" 2>&1 ||
-			echo "fail check-object: member $i, $m: exit $?"
-		sed "s|^fail \([^:]*\): |fail \1: member $i, $m: |" "$dir/$i.checks"
-	done
-}
 
 # replay PROGRAM OFFSET MAXLEN HEX: what the replay PROGRAM says, its exit
 # status.
