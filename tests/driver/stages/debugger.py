@@ -16,7 +16,7 @@ import shutil
 import subprocess
 import time
 
-from checks import E, IDLE, LIMIT, bre, limited, lines, plain_env, report, run, write
+from checks import E, LIMIT, bre, ended, limited, lines, plain_env, report, run, write
 
 GDB = "gdb-multiarch"
 # Every call's instructions, all the runs of a program together: a few
@@ -41,21 +41,28 @@ def under(s, name, program, args):
     port to share), and gdb on it, into LOG/debugger-NAME.gdb; qemu is
     ended whatever gdb did.  How gdb's run ended."""
     sock = os.path.join(s.tmp, name + ".sock")
-    with open(os.path.join(s.log, f"debugger-{name}.qemu"), "wb") as f:
-        # It waits on gdb, working for none: no slot of the pool.
+    # The pair takes one slot of the pool, from before qemu starts: qemu
+    # waits on gdb, working for none, and tests/limited would end a qemu
+    # left idle while its gdb waited for a slot of its own.
+    with s.pool.free, open(os.path.join(s.log, f"debugger-{name}.qemu"), "wb") as f:
         qemu = s.pool.start(limited(LIMIT, [E["QEMU"], "-g", sock, program]), stdout=f, stderr=subprocess.STDOUT,
                             stdin=subprocess.DEVNULL, env=plain_env())
-    try:
-        # qemu makes the socket before it runs anything, and waits there.
-        for _ in range(600):
-            if os.path.exists(sock) or qemu.poll() is not None:
-                break
-            time.sleep(0.05)
-        return run(s, LIMIT, os.path.join(s.log, f"debugger-{name}.gdb"),
-                   [GDB, "-batch", "-nx", "-iex", "set debuginfod enabled off"] + args + [program])
-    finally:
-        qemu.terminate()
-        s.pool.wait(qemu)
+        try:
+            # qemu makes the socket before it runs anything, and waits
+            # there; however long a busy machine keeps it from that, it is
+            # waited for while it runs, and tests/limited ends it if it
+            # stops working.
+            while not os.path.exists(sock) and qemu.poll() is None:
+                time.sleep(0.05)
+            with open(os.path.join(s.log, f"debugger-{name}.gdb"), "wb") as g:
+                gdb = s.pool.start(limited(LIMIT, [GDB, "-batch", "-nx", "-iex", "set debuginfod enabled off"] +
+                                           args + [program]),
+                                   stdout=g, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=plain_env())
+                rc = s.pool.wait(gdb)
+            return ended(128 - rc if rc < 0 else rc, LIMIT)
+        finally:
+            qemu.terminate()
+            s.pool.wait(qemu)
 
 
 def judged(s, name, program, span):
