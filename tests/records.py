@@ -10,8 +10,10 @@ tools/prove-object write (docs/records.md): one JSON object a line, its
                                   is none or more than one
 
 From the shell, "records.py FILE KIND FIELD..." prints each record of KIND,
-its FIELDs separated by tabs (an absent field empty), FILE "-" for the
-standard input.  Strings come back byte for byte as Latin-1 text.
+its FIELDs separated by tabs (an absent field empty, a flag true or false),
+FILE "-" for the standard input; FIELD:hex gives a number in hex, and a
+list of numbers as bytes in hex, two digits each.  Strings come back byte
+for byte as Latin-1 text.
 """
 
 import json
@@ -71,8 +73,22 @@ def main(argv):
         print(f"records.py: {e}", file=sys.stderr)
         return 2
     for r in of(records, argv[2]):
-        print("\t".join(str(r.get(f, "")) for f in argv[3:]))
+        print("\t".join(shown(r, f) for f in argv[3:]))
     return 0
+
+
+def shown(record, field):
+    name, _, how = field.partition(":")
+    v = record.get(name, "")
+    if isinstance(v, bool):
+        return "true" if v else "false"
+    if how == "hex" and isinstance(v, int):
+        return f"{v:x}"
+    if how == "hex" and isinstance(v, list):
+        return "".join(f"{b:02x}" for b in v)
+    if isinstance(v, list):
+        return " ".join(str(x) for x in v)
+    return str(v)
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ HAND = [
      '{"dcbz", {"dcbz"}, 0xffe007ff, 0x7c0007ec, always, K::Store,',
      '{"dcbz", {"dcbz"}, 0xffe007ff, 0x7c0007ec, always, K::Plain,'),
     ("prove-built-ignores-checks", "tools/prove-built",
-     "if [ -n \"$failed\" ] || ! grep -q '^pass ' \"$out\"; then", "if false; then"),
+     'if failed or not any(line.startswith("pass ") for line in lines):', "if False:"),
     ("prove-source-counts-dialect-words-only", "tests/prove-source",
      'elif cmp -s "$d/c.words" "$d/cxx-unlinked.words"; then',
      'elif [ "$(wc -l <"$d/c.words")" -eq "$(wc -l <"$d/cxx-unlinked.words")" ]; then'),

@@ -28,7 +28,7 @@ def mask(line, lang):
     while i < len(line):
         ch = line[i]
         if quote:
-            if ch == "\\" and lang == "cpp":
+            if ch == "\\" and lang in ("cpp", "py"):
                 out.append("  ")
                 i += 2
                 continue
@@ -39,7 +39,9 @@ def mask(line, lang):
             break
         elif lang == "sh" and ch == "#" and (i == 0 or line[i - 1] in " \t;"):
             break
-        elif ch == '"' or (ch == "'" and lang == "cpp"):
+        elif lang == "py" and ch == "#":
+            break
+        elif ch == '"' or (ch == "'" and lang in ("cpp", "py")):
             quote = ch
             out.append(ch)
         else:

@@ -38,7 +38,8 @@ def files(tree):
     for top in TOOLS:
         full = os.path.join(tree, top)
         if os.path.isfile(full):
-            yield top, "sh"
+            with open(full) as f:
+                yield top, "py" if "python" in f.readline() else "sh"
             continue
         for name in sorted(os.listdir(full)):
             path = top + "/" + name

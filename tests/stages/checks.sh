@@ -115,6 +115,11 @@ report() { # PREFIX FILE: counts its "pass NAME" and "fail NAME: why" lines
 	grep -qE '^(pass|fail) ' "$2" || say fail "${1:-$2}" "no result, see $2"
 }
 
+# record FILE KIND FIELD...: the FIELDs of each record of KIND in the
+# prover's or describe-object's records FILE, a line each, tab-separated
+# (tests/records.py, their one reader).
+record() { python3 "$SRCTOP/tests/records.py" "$@"; }
+
 rejected() { # NAME LOG CHECK...: each CHECK has a "fail" line in LOG
 	name=$1 out=$2
 	shift 2

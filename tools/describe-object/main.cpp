@@ -1,49 +1,43 @@
 /* SPDX-License-Identifier: MIT */
 // describe-object OBJECT: what tests/check-object judges of an object, read
-// with libelf, libdw and the project's capstone decoder, one fact a line.
+// with libelf, libdw and the project's capstone decoder, one record a fact
+// (tools/ppc/records.h; docs/records.md gives every field).
 // Unlike tools/ppc/elf.cpp, which refuses at once an object that could not
 // be proven, this reads whatever ELF file it is given, of any class, byte
 // order or machine, so that every check can say what is wrong with it.
 //
-//   elf CLASS DATA TYPE MACHINE         e.g. "elf ELF32 big-endian REL PowerPC";
-//                                       "elf none" for a file that is no ELF
-//   section INDEX TYPE SIZE FLAGS INFO NAME
-//                                       FLAGS as letters (W A X M S I L O G T
-//                                       C E) or "-"; SIZE in hex; INFO is
-//                                       sh_info, the section a REL or RELA
-//                                       section applies to
-//   symbol BIND TYPE SHNDX VALUE SIZE NAME
-//                                       SHNDX a number, UND, ABS or COM;
-//                                       VALUE and SIZE in hex; NAME may be empty
-//   comment TEXT                        each string of a .comment section:
-//                                       the tools that made the object
-//   unit-name PATH, unit-dir PATH       each compile unit's DW_AT_name and
-//                                       DW_AT_comp_dir, relocated as a link would
-//   die LEVEL TAG NAME                  each debugging entry of levels 1 and 2
-//                                       (the unit is 0), NAME its own DW_AT_name
-//                                       (empty when it has none)
-//   fde START END                       each range the .eh_frame table covers,
-//                                       as offsets into the code's section, in
-//                                       as many digits as the class's addresses
-//   shape RULE pass, shape RULE fail WHY
-//                                       each rule of the shape an object
-//                                       must have to link as it reads, as
-//                                       tools/ppc/elf.h lists them and the
-//                                       prover refuses the object by them
-//   insn SECTION ADDR MNEMONIC FORM KIND
-//                                       each word of each code section: its
-//                                       mnemonic as capstone names it (".long"
-//                                       when it cannot), and the prover's form
-//                                       and its kind (plain, load, store,
-//                                       branch, call, mtspr), "-" for a word
-//                                       no form matches; PowerPC objects only
+//   elf        the header: class ("ELF32"), data ("big-endian"), type
+//              ("REL"), machine ("PowerPC"); "elf" false for a file that
+//              is no ELF, and then no other record follows but the shape's
+//   section    index, type, size, flags (letters W A X M S I L O G T C E,
+//              or "-"), info (sh_info, the section a REL or RELA section
+//              applies to), name
+//   symbol     bind, type, shndx (a number, or "UND", "ABS", "COM"),
+//              value, size, name (may be empty)
+//   comment    text: each string of a .comment section, the tools that
+//              made the object
+//   unit       name and dir: each compile unit's DW_AT_name and
+//              DW_AT_comp_dir, relocated as a link would
+//   die        level (1 or 2; the unit is 0), tag, name (its own DW_AT_name,
+//              empty when it has none)
+//   fde        start, end: each range the .eh_frame table covers, as
+//              offsets into the code's section
+//   shape      rule, verdict ("pass" or "fail"), why: each rule of the
+//              shape an object must have to link as it reads, as
+//              tools/ppc/elf.h lists them and the prover refuses the
+//              object by them
+//   insn       section, address, mnemonic (as capstone names it, ".long"
+//              when it cannot), form and form_kind (the prover's form and
+//              its kind: plain, load, store, branch, call, mtspr; "-" for
+//              a word no form matches): each word of each code section,
+//              of PowerPC objects only
 //
-// Numbers are lower-case hex without 0x but where said.  Exits 2 when the
-// file cannot be opened.
+// Numbers are JSON numbers.  Exits 2 when the file cannot be opened.
 #include "decode.h"
 #include "eh-frame.h"
 #include "elf.h"
 #include "hex.h"
+#include "records.h"
 
 #include <dwarf.h>
 #include <elfutils/libdw.h>
@@ -58,6 +52,8 @@
 #include <string>
 
 namespace {
+
+void put(const Record &r) { std::fputs(r.text().c_str(), stdout); }
 
 // The tags the checks name, and those a compiler puts beside them.
 std::string tag_name(unsigned tag)
@@ -141,13 +137,14 @@ std::string binding(unsigned b)
 	}
 }
 
+// The name of a special section index, or "" for an ordinary one.
 std::string section_index(unsigned i)
 {
 	switch (i) {
 	case SHN_UNDEF: return "UND";
 	case SHN_ABS: return "ABS";
 	case SHN_COMMON: return "COM";
-	default: return std::to_string(i);
+	default: return "";
 	}
 }
 
@@ -170,9 +167,13 @@ Sections describe_sections(Elf *elf)
 		const char *n = names ? elf_strptr(elf, names, sh.sh_name) : nullptr;
 		out.hdr[i] = sh;
 		out.name[i] = n ? n : "<corrupt>";
-		std::printf("section %zu %s %s %s %u %s\n", i, section_type(sh.sh_type).c_str(),
-			hex_digits(sh.sh_size).c_str(), section_flags(sh.sh_flags).c_str(),
-			unsigned(sh.sh_info), out.name[i].c_str());
+		put(Record("section")
+				.num("index", i)
+				.str("type", section_type(sh.sh_type))
+				.num("size", sh.sh_size)
+				.str("flags", section_flags(sh.sh_flags))
+				.num("info", sh.sh_info)
+				.str("name", out.name[i]));
 	}
 	return out;
 }
@@ -192,7 +193,7 @@ void describe_comments(Elf *elf, const Sections &secs)
 			const void *z = std::memchr(p, 0, size_t(end - p));
 			size_t n = z ? size_t(static_cast<const char *>(z) - p) : size_t(end - p);
 			if (n)
-				std::printf("comment %.*s\n", int(n), p);
+				put(Record("comment").str("text", std::string(p, n)));
 			p += n + 1;
 		}
 	}
@@ -217,10 +218,15 @@ std::map<size_t, GElf_Sym> describe_symbols(Elf *elf, const Sections &secs)
 				break;
 			table[i] = s;
 			const char *name = elf_strptr(elf, x.second.sh_link, s.st_name);
-			std::printf("symbol %s %s %s %s %s %s\n", binding(GELF_ST_BIND(s.st_info)).c_str(),
-				symbol_type_name(GELF_ST_TYPE(s.st_info)).c_str(),
-				section_index(s.st_shndx).c_str(), hex_digits(s.st_value).c_str(),
-				hex_digits(s.st_size).c_str(), name ? name : "<corrupt>");
+			Record r("symbol");
+			r.str("bind", binding(GELF_ST_BIND(s.st_info)))
+				.str("type", symbol_type_name(GELF_ST_TYPE(s.st_info)));
+			std::string special = section_index(s.st_shndx);
+			if (special.empty())
+				r.num("shndx", s.st_shndx);
+			else
+				r.str("shndx", special);
+			put(r.num("value", s.st_value).num("size", s.st_size).str("name", name ? name : "<corrupt>"));
 		}
 	}
 	return table;
@@ -259,15 +265,12 @@ void describe_dwarf(const char *path)
 	while (dbg && dwarf_get_units(dbg, cu, &cu, &version, &unit_type, &cudie, &sub) == 0) {
 		if (dwarf_tag(&cudie) != DW_TAG_compile_unit && dwarf_tag(&cudie) != DW_TAG_partial_unit)
 			continue;
-		std::printf("unit-name %s\nunit-dir %s\n", name(&cudie, DW_AT_name).c_str(),
-			name(&cudie, DW_AT_comp_dir).c_str());
+		put(Record("unit").str("name", name(&cudie, DW_AT_name)).str("dir", name(&cudie, DW_AT_comp_dir)));
 		Dwarf_Die one, two;
 		for (int r = dwarf_child(&cudie, &one); r == 0; r = dwarf_siblingof(&one, &one)) {
-			std::printf("die 1 %s %s\n", tag_name(dwarf_tag(&one)).c_str(),
-				name(&one, DW_AT_name).c_str());
+			put(Record("die").num("level", 1).str("tag", tag_name(dwarf_tag(&one))).str("name", name(&one, DW_AT_name)));
 			for (int q = dwarf_child(&one, &two); q == 0; q = dwarf_siblingof(&two, &two))
-				std::printf("die 2 %s %s\n", tag_name(dwarf_tag(&two)).c_str(),
-					name(&two, DW_AT_name).c_str());
+				put(Record("die").num("level", 2).str("tag", tag_name(dwarf_tag(&two))).str("name", name(&two, DW_AT_name)));
 		}
 	}
 }
@@ -278,7 +281,6 @@ void describe_dwarf(const char *path)
 void describe_eh_frame(
 	Elf *elf, const GElf_Ehdr &eh, const Sections &secs, const std::map<size_t, GElf_Sym> &syms)
 {
-	unsigned addr_size = eh.e_ident[EI_CLASS] == ELFCLASS64 ? 8 : 4;
 	for (const auto &x : secs.name) {
 		if (x.second != ".eh_frame")
 			continue;
@@ -306,8 +308,7 @@ void describe_eh_frame(
 			}
 		}
 		for (const FdeRange &r : fde_ranges(eh.e_ident, d, relocated))
-			std::printf("fde %s %s\n", hex_digits(r.start, 2 * addr_size).c_str(),
-				hex_digits(r.end, 2 * addr_size).c_str());
+			put(Record("fde").num("start", r.start).num("end", r.end));
 	}
 }
 
@@ -337,9 +338,12 @@ void describe_code(Elf *elf, const Sections &secs)
 		for (const Insn &in :
 			decode(std::vector<uint8_t>(b, b + d->d_size), uint32_t(x.second.sh_addr))) {
 			std::string op = in.text.substr(0, in.text.find(' '));
-			std::printf("insn %zu %s %s %s %s\n", x.first, hex_digits(in.addr).c_str(),
-				op.c_str(), in.form ? in.form->name : "-",
-				in.form ? kind_name(in.form->kind) : "-");
+			put(Record("insn")
+					.num("section", x.first)
+					.num("address", in.addr)
+					.str("mnemonic", op)
+					.str("form", in.form ? in.form->name : "-")
+					.str("form_kind", in.form ? kind_name(in.form->kind) : "-"));
 		}
 	}
 }
@@ -361,11 +365,10 @@ int main(int argc, char **argv)
 	}
 	const ElfFile &f = *opened;
 	for (const ShapeVerdict &v : judge_shape(argv[1]))
-		std::printf(
-			"shape %s %s\n", v.rule.c_str(), v.why.empty() ? "pass" : ("fail " + v.why).c_str());
+		put(Record("shape").str("rule", v.rule).str("verdict", v.why.empty() ? "pass" : "fail").str("why", v.why));
 	GElf_Ehdr eh;
 	if (!f.elf || elf_kind(f.elf) != ELF_K_ELF || !gelf_getehdr(f.elf, &eh)) {
-		std::printf("elf none\n");
+		put(Record("elf").flag("elf", false));
 		return 0;
 	}
 	unsigned cls = eh.e_ident[EI_CLASS], data = eh.e_ident[EI_DATA];
@@ -374,15 +377,16 @@ int main(int argc, char **argv)
 		: eh.e_type == ET_DYN          ? "DYN"
 		: eh.e_type == ET_CORE         ? "CORE"
 					       : std::to_string(eh.e_type);
-	std::printf("elf %s %s %s %s\n",
-		cls == ELFCLASS32           ? "ELF32"
-			: cls == ELFCLASS64 ? "ELF64"
-					    : ("class-" + std::to_string(cls)).c_str(),
-		data == ELFDATA2MSB           ? "big-endian"
-			: data == ELFDATA2LSB ? "little-endian"
-					      : ("data-" + std::to_string(data)).c_str(),
-		type.c_str(),
-		eh.e_machine == EM_PPC ? "PowerPC" : ("machine-" + std::to_string(eh.e_machine)).c_str());
+	put(Record("elf")
+			.flag("elf", true)
+			.str("class", cls == ELFCLASS32 ? "ELF32"
+					: cls == ELFCLASS64 ? "ELF64"
+							    : "class-" + std::to_string(cls))
+			.str("data", data == ELFDATA2MSB ? "big-endian"
+					: data == ELFDATA2LSB ? "little-endian"
+							      : "data-" + std::to_string(data))
+			.str("type", type)
+			.str("machine", eh.e_machine == EM_PPC ? "PowerPC" : "machine-" + std::to_string(eh.e_machine)));
 	Sections secs = describe_sections(f.elf);
 	describe_comments(f.elf, secs);
 	std::map<size_t, GElf_Sym> syms = describe_symbols(f.elf, secs);

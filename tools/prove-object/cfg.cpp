@@ -4,6 +4,7 @@
 // its source.
 #include "cfg.h"
 #include "hex.h"
+#include "records.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -166,21 +167,16 @@ std::string describe_loops(const Cfg &g)
 {
 	std::string out;
 	for (const Loop &l : g.loops) {
-		std::string loads;
-		unsigned n = 0;
+		std::vector<uint64_t> loads;
 		for (uint32_t a : l.body) {
 			const Insn *in = g.insn.at(a);
-			if (in->form && in->form->kind == Kind::Load && in->form->width == 1) {
-				loads += (n ? ", " : "") + hex(a);
-				n++;
-			}
+			if (in->form && in->form->kind == Kind::Load && in->form->width == 1)
+				loads.push_back(a);
 		}
-		out += "loop " + hex(l.head) + ": " + std::to_string(l.body.size()) + " instructions, " +
-			std::to_string(n) + " byte loads";
-		out += n ? " (" + loads + ")\n" : "\n";
+		out += Record("loop").num("head", l.head).num("instructions", l.body.size()).nums("byte_loads", loads).text();
 	}
 	for (const std::string &e : g.irreducible)
-		out += "irreducible: " + e + "\n";
+		out += Record("irreducible").str("why", e).text();
 	return out;
 }
 

@@ -28,7 +28,8 @@ struct Cfg {
 
 Cfg build_cfg(const std::vector<Insn> &code, uint32_t entry, uint32_t end);
 
-// "loop 0xHEAD: N instructions, M byte loads (0x.., ..)" per loop.
+// Its loops and irreducible cycles as records (docs/records.md): "loop"
+// with its head, size and byte loads, and "irreducible".
 std::string describe_loops(const Cfg &);
 
 // The most instructions a routine may have, refused before anything is

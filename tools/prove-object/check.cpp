@@ -22,7 +22,8 @@ bool Check::discharge(const Path &p, const Obligation &o)
 	if (!f.failed(o.prop))
 		f.note(o.prop,
 			r == z3::unknown ? o.why + " (the solver gave up: " + sv.why_unknown() + ")" : o.why,
-			r == z3::unknown ? "" : counterexample({sv, k, g, align, p, neg, o.stray, o.prop}));
+			r == z3::unknown ? Counterexample{}
+					 : counterexample({sv, k, g, align, p, neg, o.stray, o.prop}));
 	return false;
 }
 

@@ -19,7 +19,7 @@ struct Findings {
 	std::set<uint32_t> frame_stores, frame_loads;
 	DebugCounts debug;
 	bool failed(Property p) const { return found.count(p); }
-	void note(Property p, const std::string &why, const std::string &cx = "")
+	void note(Property p, const std::string &why, const Counterexample &cx = {})
 	{
 		if (!found.count(p))
 			found[p] = {p, why, cx};

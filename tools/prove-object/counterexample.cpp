@@ -231,14 +231,13 @@ Shows judge(
 
 } // namespace
 
-std::string counterexample(const Failing &x)
+Counterexample counterexample(const Failing &x)
 {
 	z3::context &c = x.k.c;
 	const Path &p = x.path;
 	const expr &neg = x.neg, &s = x.k.s, &maxlen = x.k.maxlen, &Z = x.k.Z, &base = x.k.base;
 	const std::vector<Stray> &stray = x.stray;
 	const Property prop = x.prop;
-	const std::string name = property_name(prop);
 	const Cfg &g = x.g;
 	auto num = [&](uint32_t v) { return x.k.num(v); };
 	// A stray byte outside the pages that hold the readable ones is what
@@ -276,7 +275,7 @@ std::string counterexample(const Failing &x)
 	for (uint32_t b : {0x80000000u, 0xffffffffu})
 		tries.push_back({maxlen == num(b)});
 	std::vector<expr> other;
-	std::string hidden, tried, large, cut;
+	Counterexample hidden, tried, large, cut;
 	for (size_t t = 0; t < tries.size() + 4; t++) {
 		z3::model m(c);
 		if (!solve(t < tries.size() ? tries[t] : other, m))
@@ -285,16 +284,17 @@ std::string counterexample(const Failing &x)
 		uint32_t sv = uint32_t(val(s)), ml = uint32_t(val(maxlen)), zv = uint32_t(val(Z));
 		uint64_t n = val(len);
 		other.push_back(!(maxlen == num(ml) && Z == num(zv) && (s & num(0xfff)) == num(sv & 0xfff)));
-		std::string head =
-			"page-offset 0x" + hex_digits(sv & 0xfff, 3) + " maxlen " + std::to_string(ml);
+		Counterexample input;
+		input.page_offset = sv & 0xfff;
+		input.maxlen = ml;
+		input.length = n;
 		if (n > REPLAY_LIMIT) {
-			if (large.empty())
-				large = "counterexample: too large to run: " + head + " length " +
-					std::to_string(n);
+			if (large.shown == Counterexample::None)
+				large = input, large.shown = Counterexample::TooLarge;
 			continue;
 		}
-		if (tried.empty())
-			tried = head;
+		if (!tried.tried)
+			tried = input, tried.tried = true;
 		std::map<uint32_t, uint8_t> known;
 		for (auto &[o, v] : p.bytes) {
 			uint32_t ov = uint32_t(m.eval(o, true).get_numeral_uint64());
@@ -303,12 +303,9 @@ std::string counterexample(const Failing &x)
 				known.emplace(ov, vv);
 		}
 		std::vector<uint8_t> bytes(n);
-		std::string shown = head + " bytes";
-		for (uint64_t i = 0; i < n; i++) {
+		for (uint64_t i = 0; i < n; i++)
 			bytes[i] = i == zv ? 0 : known.count(uint32_t(i)) ? known[uint32_t(i)] : 0x61;
-			shown += " ";
-			append_hex(shown, bytes[i], 2);
-		}
+		input.bytes = bytes;
 		// What is printed fixes s's place in its page, maxlen and the
 		// bytes, nothing else: on the target, the caller's other registers,
 		// s's page and the code's address are whatever they are.  So the
@@ -338,25 +335,25 @@ std::string counterexample(const Failing &x)
 			r.run(g, st, std::min(RUN_LIMIT, RUN_BASE + RUN_PER_BYTE * n));
 			how = std::min(how, judge(r, prop, ml, bytes, st));
 		}
-		if (how == Shows::Seen)
-			return "counterexample: " + shown;
-		if (how == Shows::Hidden && hidden.empty())
-			hidden = "counterexample: not seen by a run (" + name + "): " + shown;
+		if (how == Shows::Seen) {
+			input.shown = Counterexample::Run;
+			return input;
+		}
+		if (how == Shows::Hidden && hidden.shown == Counterexample::None)
+			hidden = input, hidden.shown = Counterexample::NotSeen;
 		// No other input would be seen either.
 		if (how == Shows::Hidden && !shown_on_target(prop))
 			break;
-		if (how == Shows::Cut && cut.empty())
-			cut = "counterexample: not run to its end (" + name + "), within " +
-				std::to_string(std::min(RUN_LIMIT, RUN_BASE + RUN_PER_BYTE * n)) +
-				" instructions: " + shown;
+		if (how == Shows::Cut && cut.shown == Counterexample::None) {
+			cut = input, cut.shown = Counterexample::NotRunToEnd;
+			cut.run_limit = std::min(RUN_LIMIT, RUN_BASE + RUN_PER_BYTE * n);
+		}
 	}
-	if (!hidden.empty())
-		return hidden;
-	if (!cut.empty())
-		return cut;
-	if (!large.empty())
-		return large;
-	return "counterexample: symbolic only (" + name + "): no input the solver gave fails when run, " +
-		"whatever the caller's other registers hold" +
-		(tried.empty() ? std::string() : ", the first being " + tried);
+	for (const Counterexample *best : {&hidden, &cut, &large})
+		if (best->shown != Counterexample::None)
+			return *best;
+	Counterexample none = tried;
+	none.bytes.clear();
+	none.shown = Counterexample::SymbolicOnly;
+	return none;
 }

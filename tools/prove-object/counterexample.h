@@ -22,8 +22,7 @@ struct Failing {
 	Property prop; // the obligation's
 };
 
-// A "counterexample: ..." line: the input, when a run shows the failure;
-// else one that says why none is shown.
-std::string counterexample(const Failing &);
+// The input, when a run shows the failure; else why none is shown.
+Counterexample counterexample(const Failing &);
 
 #endif

@@ -9,6 +9,7 @@
 #include "elf.h"
 #include "patch.h"
 #include "prove.h"
+#include "records.h"
 
 #include <sys/stat.h>
 
@@ -27,7 +28,7 @@ int usage()
 {
 	std::cerr
 		<< "usage: prove-object [--smt-dump DIR] [--cross-check] [--cpu CPU] [--query-work N]\n"
-		   "                    --trusted FORMS OBJECT\n"
+		   "                    [--records FILE] --trusted FORMS OBJECT\n"
 		   "                                                prove the routine for CPU (as -mcpu "
 		   "names it);\n"
 		   "                                                --smt-dump writes each\n"
@@ -35,9 +36,12 @@ int usage()
 		   "cvc5\n"
 		   "                                                answer each again (exit 2 if it "
 		   "disagrees)\n"
+		   "                                                --records FILE: the verdict as "
+		   "records\n"
+		   "                                                (docs/records.md) in FILE\n"
 		   "                                                --query-work N: the work one query may "
 		   "do\n"
-		   "       prove-object --loops OBJECT              its loops and the byte loads in each\n"
+		   "       prove-object --loops OBJECT              its loops and the byte loads in each, as records\n"
 		   "       prove-object --samples N SEED [CPU]      random states for the target runner "
 		   "(under qemu-ppc -cpu CPU)\n"
 		   "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
@@ -51,8 +55,26 @@ std::string time_bound(const Proof &p)
 	return std::to_string(p.time_base) + " + " + std::to_string(p.time_per_byte) + " x (bytes read)";
 }
 
+// The records of the proof (docs/records.md), when asked for: written
+// whole at the end, so that a file without its "verdict" or "refused"
+// record is a proof that did not end.
+struct Records {
+	std::string path;
+	std::string text;
+	void add(const Record &r) { text += r.text(); }
+	void write() const
+	{
+		if (path.empty())
+			return;
+		std::ofstream out(path, std::ios::trunc);
+		out << text;
+		if (!out.flush())
+			throw std::runtime_error(path + ": cannot write the proof's records");
+	}
+};
+
 int run_proof(const std::string &trusted_path, const std::string &path, const std::string &cpu,
-	const SolverOptions &options)
+	const SolverOptions &options, Records &rec)
 {
 	// A list that cannot be read is an error, not a list that trusts
 	// nothing: that would turn a broken build into a failing proof.
@@ -68,21 +90,29 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 		trusted.insert(f);
 	if (t.bad())
 		throw std::runtime_error(trusted_path + ": cannot read the list of trusted forms");
-	if (trusted.empty())
+	if (trusted.empty()) {
 		std::cout << "note: no form is trusted (" << trusted_path << " is empty)\n";
+		rec.add(Record("note").str("text", "no form is trusted (" + trusted_path + " is empty)"));
+	}
 	auto t0 = std::chrono::steady_clock::now();
 	Loaded l = load_routine(path);
 	Debugging dbg{read_unwind_table(path, l.g.entry, l.g.end, l.r.section_size),
 		read_debug_info(path, l.g.entry, l.g.end)};
 	Proof p = prove(l.r, l.code, l.g, trusted, cpu, options, &dbg);
 	double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	for (const std::string &inv : p.invariants)
+	for (const std::string &inv : p.invariants) {
 		std::cout << "invariant: " << inv << '\n';
+		rec.add(Record("invariant").str("text", inv));
+	}
 	// tests/check-object lets these stores and word loads be, once proved.
-	for (uint32_t a : p.frame_stores)
+	for (uint32_t a : p.frame_stores) {
 		std::cout << "frame store " << hex_digits(a) << '\n';
-	for (uint32_t a : p.frame_loads)
+		rec.add(Record("frame-access").str("access", "store").num("address", a));
+	}
+	for (uint32_t a : p.frame_loads) {
 		std::cout << "frame load " << hex_digits(a) << '\n';
+		rec.add(Record("frame-access").str("access", "load").num("address", a));
+	}
 	for (unsigned i = 0; i < NPROPERTIES; i++) {
 		Property prop = Property(i);
 		const char *name = property_name(prop);
@@ -92,16 +122,36 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 				f = &x;
 		// A path stops at its first failure, so while one property fails
 		// the others are not proved, only not seen to fail.
+		Record r("property");
+		r.str("name", name);
 		if (!f) {
-			std::cout << (p.failures.empty() ? "pass " : "open ") << name;
-			if (p.failures.empty() && prop == Property::TimeBound)
+			const char *verdict = p.failures.empty() ? "pass" : "open";
+			std::cout << verdict << ' ' << name;
+			r.str("verdict", verdict);
+			if (p.failures.empty() && prop == Property::TimeBound) {
 				std::cout << ": at most " << time_bound(p) << " instructions";
+				r.num("time_base", p.time_base).num("time_per_byte", p.time_per_byte);
+			}
 			std::cout << '\n';
+			rec.add(r);
 			continue;
 		}
 		std::cout << "fail " << name << ": " << f->why << '\n';
-		if (!f->counterexample.empty())
-			std::cout << f->counterexample << '\n';
+		rec.add(r.str("verdict", "fail").str("why", f->why));
+		const Counterexample &cx = f->counterexample;
+		if (cx.shown == Counterexample::None)
+			continue;
+		std::cout << counterexample_line(cx, prop) << '\n';
+		Record c("counterexample");
+		c.str("property", name).str("shown", shown_name(cx.shown));
+		if (cx.shown != Counterexample::SymbolicOnly || cx.tried)
+			c.num("page_offset", cx.page_offset).num("maxlen", cx.maxlen).num("length", cx.length);
+		if (cx.shown == Counterexample::Run || cx.shown == Counterexample::NotSeen ||
+			cx.shown == Counterexample::NotRunToEnd)
+			c.nums("bytes", std::vector<uint64_t>(cx.bytes.begin(), cx.bytes.end()));
+		if (cx.shown == Counterexample::NotRunToEnd)
+			c.num("run_limit", cx.run_limit);
+		rec.add(c.str("text", counterexample_line(cx, prop)));
 	}
 	// What the proof took; a proved one's time bound comes before it, so
 	// that a summary up to the queries holds it.
@@ -115,19 +165,44 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 	std::string stack = p.frame ? ", stack " + std::to_string(p.frame) + " bytes" : "";
 	// What the debugging checks covered, which the proven builds' table
 	// reports: a property of a table the object lacks holds of nothing.
-	std::cout << "debugging checked: "
-		  << (p.table ? "unwinding rules at " + std::to_string(p.unwind_checked) + " instructions"
-			      : "no unwinding table")
-		  << ", "
-		  << (p.info ? std::to_string(p.locations_checked) + " variable locations"
-			     : "no debugging information")
-		  << '\n';
+	std::string debugging =
+		(p.table ? "unwinding rules at " + std::to_string(p.unwind_checked) + " instructions"
+			 : "no unwinding table") +
+		std::string(", ") +
+		(p.info ? std::to_string(p.locations_checked) + " variable locations" : "no debugging information");
+	std::cout << "debugging checked: " << debugging << '\n';
+	rec.add(Record("debugging")
+			.flag("table", p.table)
+			.num("unwind_checked", p.unwind_checked)
+			.flag("info", p.info)
+			.num("locations_checked", p.locations_checked)
+			.str("text", debugging));
+	Record v("verdict");
+	v.flag("proved", p.failures.empty())
+		.str("routine", ROUTINE)
+		.str("object", path)
+		.num("failures", p.failures.size())
+		.num("instructions", l.code.size())
+		.num("paths", p.paths)
+		.num("loops", p.loops)
+		.num("queries", p.queries)
+		.num("work", p.work)
+		.num("largest_query", p.largest_query)
+		.real("seconds", secs)
+		.num("stack", p.frame);
 	if (p.failures.empty()) {
-		std::cout << "proved " << ROUTINE << " in " << path << " for " << p.holds_for << ": " << sum
-			  << stack << '\n';
+		std::string line = "proved " + std::string(ROUTINE) + " in " + path + " for " + p.holds_for + ": " +
+			sum + stack;
+		std::cout << line << '\n';
+		rec.add(v.str("holds_for", p.holds_for)
+				.num("time_base", p.time_base)
+				.num("time_per_byte", p.time_per_byte)
+				.str("text", line));
 		return 0;
 	}
-	std::cout << "not proved: " << p.failures.size() << " properties fail; " << sum << stack << '\n';
+	std::string line = "not proved: " + std::to_string(p.failures.size()) + " properties fail; " + sum + stack;
+	std::cout << line << '\n';
+	rec.add(v.str("text", line));
 	return 1;
 }
 
@@ -138,6 +213,7 @@ int main(int argc, char **argv)
 	try {
 		// The proof's options come first; the rest is one of the modes.
 		SolverOptions options;
+		Records rec;
 		std::string cpu;
 		std::string scratch; // the dump a cross-check needs when none was asked for
 		for (; argc > 1; argc--, argv++) {
@@ -147,6 +223,9 @@ int main(int argc, char **argv)
 				argc--, argv++;
 			} else if (o == "--cpu" && argc > 2 && argv[2][0]) {
 				cpu = argv[2];
+				argc--, argv++;
+			} else if (o == "--records" && argc > 2 && argv[2][0]) {
+				rec.path = argv[2];
 				argc--, argv++;
 			} else if (o == "--cross-check")
 				options.cross_check = true;
@@ -163,7 +242,7 @@ int main(int argc, char **argv)
 		std::string mode = argc > 1 ? argv[1] : "";
 		bool proving = mode == "--trusted" && argc == 4;
 		if (!proving &&
-			(options.cross_check || !options.dump_dir.empty() || !cpu.empty() ||
+			(options.cross_check || !options.dump_dir.empty() || !cpu.empty() || !rec.path.empty() ||
 				options.limits.query != Limits().query))
 			return usage();
 		if (proving && !options.dump_dir.empty()) {
@@ -185,11 +264,18 @@ int main(int argc, char **argv)
 		}
 		if (proving) {
 			int rc = 2;
+			// A stale file must not pass for this proof's, even if it is
+			// killed before it ends.
+			rec.write();
 			try {
-				rc = run_proof(argv[2], argv[3], cpu, options);
-			} catch (...) {
+				rc = run_proof(argv[2], argv[3], cpu, options, rec);
+				rec.write();
+			} catch (const std::exception &e) {
 				if (!scratch.empty())
 					std::system(("rm -rf '" + scratch + "'").c_str());
+				rec.text.clear();
+				rec.add(Record("error").str("why", e.what()));
+				rec.write();
 				throw;
 			}
 			if (!scratch.empty())

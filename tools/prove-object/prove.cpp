@@ -181,7 +181,7 @@ Proof prove(const Routine &r, const std::vector<Insn> &code, const Cfg &g,
 		f.found[Property::TimeBound] = {Property::TimeBound,
 			"the proof stopped at its bound of " + bound +
 				"; what it had not shown is not proved",
-			""};
+			{}};
 	proof.holds_for = static_checks(code, r, g, trusted, cpu, k.frame != 0, f);
 	proof.frame = k.frame;
 	proof.frame_stores = f.frame_stores;
