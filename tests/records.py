@@ -4,7 +4,9 @@ tools/prove-object write (docs/records.md): one JSON object a line, its
 "kind" first.  Standard library only, importable from any test or tool:
 
     records = read(path)          every record, in order; Error if the
-                                  file cannot be read or a line is no record
+                                  file cannot be read or a line is no record;
+                                  a record is a dict whose missing field is
+                                  an Error naming the file, line and kind
     of(records, kind)             those of one kind
     one(records, kind)            the only one of that kind; Error if there
                                   is none or more than one
@@ -25,6 +27,15 @@ class Error(Exception):
     reader needs; the message names the file."""
 
 
+class Record(dict):
+    def __init__(self, fields, where):
+        super().__init__(fields)
+        self.where = where
+
+    def __missing__(self, field):
+        raise Error(f"{self.where}: a {self.get('kind')} record without the field {field}")
+
+
 def parse(text, source):
     """The records of TEXT, read from SOURCE (named in errors)."""
     out = []
@@ -37,7 +48,7 @@ def parse(text, source):
             raise Error(f"{source}:{n}: not a record ({e})") from None
         if not isinstance(r, dict) or next(iter(r), None) != "kind" or not isinstance(r["kind"], str):
             raise Error(f"{source}:{n}: not a record (no \"kind\" first)")
-        out.append(r)
+        out.append(Record(r, f"{source}:{n}"))
     return out
 
 
