@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """The one reader of the records that tools/describe-object and
 tools/prove-object write (docs/records.md): one JSON object a line, its

@@ -118,7 +118,7 @@ report() { # PREFIX FILE: counts its "pass NAME" and "fail NAME: why" lines
 # record FILE KIND FIELD...: the FIELDs of each record of KIND in the
 # prover's or describe-object's records FILE, a line each, tab-separated
 # (tests/records.py, their one reader).
-record() { python3 "$SRCTOP/tests/records.py" "$@"; }
+record() { "$SRCTOP/tests/records.py" "$@"; }
 
 rejected() { # NAME LOG CHECK...: each CHECK has a "fail" line in LOG
 	name=$1 out=$2
