@@ -50,9 +50,11 @@ def mask(line, lang):
     return "".join(out).ljust(len(line))
 
 
-def operand_end(code, start):
+def operand_end(code, start, lang="cpp"):
     """Where the operand that begins at START ends: at the next &&, ||, or
-    closing bracket, comma or semicolon of its own depth."""
+    closing bracket, comma or semicolon of its own depth (in Python, at its
+    and, or, if, else, or a colon)."""
+    stops = ("&&", "||") if lang != "py" else (" and ", " or ", " if ", " else ", ":")
     depth, i = 0, start
     while i < len(code):
         ch = code[i]
@@ -62,7 +64,7 @@ def operand_end(code, start):
             break
         elif ch in ")]}":
             depth -= 1
-        elif depth == 0 and code.startswith(("&&", "||"), i):
+        elif depth == 0 and code.startswith(stops, i):
             break
         i += 1
     while i > start and code[i - 1] == " ":
@@ -92,13 +94,16 @@ def bound(line, code, lang):
 
 
 def condition(line, code, lang):
-    """One operand of && or || dropped, or a negation."""
-    for m in re.finditer(r" (&&|\|\|) ", code):
-        end = operand_end(code, m.end())
+    """One operand of && or || (Python's and, or) dropped, or a negation."""
+    for m in re.finditer(r" (&&|\|\|) " if lang != "py" else r" (and|or) ", code):
+        end = operand_end(code, m.end(), lang)
         if end > m.end():
             yield m.start(), line[:m.start()] + line[end:]
     for m in re.finditer(r"(?<![!=<>])!(?=[\w(])", code):
         if lang == "cpp":
+            yield m.start(), line[:m.start()] + line[m.end():]
+    for m in re.finditer(r"\bnot ", code):
+        if lang == "py":
             yield m.start(), line[:m.start()] + line[m.end():]
 
 
