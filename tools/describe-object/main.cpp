@@ -226,7 +226,9 @@ std::map<size_t, GElf_Sym> describe_symbols(Elf *elf, const Sections &secs)
 				r.num("shndx", s.st_shndx);
 			else
 				r.str("shndx", special);
-			put(r.num("value", s.st_value).num("size", s.st_size).str("name", name ? name : "<corrupt>"));
+			put(r.num("value", s.st_value)
+					.num("size", s.st_size)
+					.str("name", name ? name : "<corrupt>"));
 		}
 	}
 	return table;
@@ -265,12 +267,20 @@ void describe_dwarf(const char *path)
 	while (dbg && dwarf_get_units(dbg, cu, &cu, &version, &unit_type, &cudie, &sub) == 0) {
 		if (dwarf_tag(&cudie) != DW_TAG_compile_unit && dwarf_tag(&cudie) != DW_TAG_partial_unit)
 			continue;
-		put(Record("unit").str("name", name(&cudie, DW_AT_name)).str("dir", name(&cudie, DW_AT_comp_dir)));
+		put(Record("unit")
+				.str("name", name(&cudie, DW_AT_name))
+				.str("dir", name(&cudie, DW_AT_comp_dir)));
 		Dwarf_Die one, two;
 		for (int r = dwarf_child(&cudie, &one); r == 0; r = dwarf_siblingof(&one, &one)) {
-			put(Record("die").num("level", 1).str("tag", tag_name(dwarf_tag(&one))).str("name", name(&one, DW_AT_name)));
+			put(Record("die")
+					.num("level", 1)
+					.str("tag", tag_name(dwarf_tag(&one)))
+					.str("name", name(&one, DW_AT_name)));
 			for (int q = dwarf_child(&one, &two); q == 0; q = dwarf_siblingof(&two, &two))
-				put(Record("die").num("level", 2).str("tag", tag_name(dwarf_tag(&two))).str("name", name(&two, DW_AT_name)));
+				put(Record("die")
+						.num("level", 2)
+						.str("tag", tag_name(dwarf_tag(&two)))
+						.str("name", name(&two, DW_AT_name)));
 		}
 	}
 }
@@ -365,7 +375,10 @@ int main(int argc, char **argv)
 	}
 	const ElfFile &f = *opened;
 	for (const ShapeVerdict &v : judge_shape(argv[1]))
-		put(Record("shape").str("rule", v.rule).str("verdict", v.why.empty() ? "pass" : "fail").str("why", v.why));
+		put(Record("shape")
+				.str("rule", v.rule)
+				.str("verdict", v.why.empty() ? "pass" : "fail")
+				.str("why", v.why));
 	GElf_Ehdr eh;
 	if (!f.elf || elf_kind(f.elf) != ELF_K_ELF || !gelf_getehdr(f.elf, &eh)) {
 		put(Record("elf").flag("elf", false));
@@ -379,14 +392,18 @@ int main(int argc, char **argv)
 					       : std::to_string(eh.e_type);
 	put(Record("elf")
 			.flag("elf", true)
-			.str("class", cls == ELFCLASS32 ? "ELF32"
+			.str("class",
+				cls == ELFCLASS32           ? "ELF32"
 					: cls == ELFCLASS64 ? "ELF64"
 							    : "class-" + std::to_string(cls))
-			.str("data", data == ELFDATA2MSB ? "big-endian"
+			.str("data",
+				data == ELFDATA2MSB           ? "big-endian"
 					: data == ELFDATA2LSB ? "little-endian"
 							      : "data-" + std::to_string(data))
 			.str("type", type)
-			.str("machine", eh.e_machine == EM_PPC ? "PowerPC" : "machine-" + std::to_string(eh.e_machine)));
+			.str("machine",
+				eh.e_machine == EM_PPC ? "PowerPC"
+						       : "machine-" + std::to_string(eh.e_machine)));
 	Sections secs = describe_sections(f.elf);
 	describe_comments(f.elf, secs);
 	std::map<size_t, GElf_Sym> syms = describe_symbols(f.elf, secs);

@@ -173,7 +173,11 @@ std::string describe_loops(const Cfg &g)
 			if (in->form && in->form->kind == Kind::Load && in->form->width == 1)
 				loads.push_back(a);
 		}
-		out += Record("loop").num("head", l.head).num("instructions", l.body.size()).nums("byte_loads", loads).text();
+		out += Record("loop")
+			       .num("head", l.head)
+			       .num("instructions", l.body.size())
+			       .nums("byte_loads", loads)
+			       .text();
 	}
 	for (const std::string &e : g.irreducible)
 		out += Record("irreducible").str("why", e).text();

@@ -41,7 +41,8 @@ int usage()
 		   "                                                (docs/records.md) in FILE\n"
 		   "                                                --query-work N: the work one query may "
 		   "do\n"
-		   "       prove-object --loops OBJECT              its loops and the byte loads in each, as records\n"
+		   "       prove-object --loops OBJECT              its loops and the byte loads in each, as "
+		   "records\n"
 		   "       prove-object --samples N SEED [CPU]      random states for the target runner "
 		   "(under qemu-ppc -cpu CPU)\n"
 		   "       prove-object --compare RESULTS FORMS     check the runner's results, write FORMS\n"
@@ -145,7 +146,9 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 		Record c("counterexample");
 		c.str("property", name).str("shown", shown_name(cx.shown));
 		if (cx.shown != Counterexample::SymbolicOnly || cx.tried)
-			c.num("page_offset", cx.page_offset).num("maxlen", cx.maxlen).num("length", cx.length);
+			c.num("page_offset", cx.page_offset)
+				.num("maxlen", cx.maxlen)
+				.num("length", cx.length);
 		if (cx.shown == Counterexample::Run || cx.shown == Counterexample::NotSeen ||
 			cx.shown == Counterexample::NotRunToEnd)
 			c.nums("bytes", std::vector<uint64_t>(cx.bytes.begin(), cx.bytes.end()));
@@ -169,7 +172,8 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 		(p.table ? "unwinding rules at " + std::to_string(p.unwind_checked) + " instructions"
 			 : "no unwinding table") +
 		std::string(", ") +
-		(p.info ? std::to_string(p.locations_checked) + " variable locations" : "no debugging information");
+		(p.info ? std::to_string(p.locations_checked) + " variable locations"
+			: "no debugging information");
 	std::cout << "debugging checked: " << debugging << '\n';
 	rec.add(Record("debugging")
 			.flag("table", p.table)
@@ -191,8 +195,8 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 		.real("seconds", secs)
 		.num("stack", p.frame);
 	if (p.failures.empty()) {
-		std::string line = "proved " + std::string(ROUTINE) + " in " + path + " for " + p.holds_for + ": " +
-			sum + stack;
+		std::string line = "proved " + std::string(ROUTINE) + " in " + path + " for " + p.holds_for +
+			": " + sum + stack;
 		std::cout << line << '\n';
 		rec.add(v.str("holds_for", p.holds_for)
 				.num("time_base", p.time_base)
@@ -200,7 +204,8 @@ int run_proof(const std::string &trusted_path, const std::string &path, const st
 				.str("text", line));
 		return 0;
 	}
-	std::string line = "not proved: " + std::to_string(p.failures.size()) + " properties fail; " + sum + stack;
+	std::string line =
+		"not proved: " + std::to_string(p.failures.size()) + " properties fail; " + sum + stack;
 	std::cout << line << '\n';
 	rec.add(v.str("text", line));
 	return 1;
@@ -242,8 +247,8 @@ int main(int argc, char **argv)
 		std::string mode = argc > 1 ? argv[1] : "";
 		bool proving = mode == "--trusted" && argc == 4;
 		if (!proving &&
-			(options.cross_check || !options.dump_dir.empty() || !cpu.empty() || !rec.path.empty() ||
-				options.limits.query != Limits().query))
+			(options.cross_check || !options.dump_dir.empty() || !cpu.empty() ||
+				!rec.path.empty() || options.limits.query != Limits().query))
 			return usage();
 		if (proving && !options.dump_dir.empty()) {
 			struct stat d;
