@@ -16,7 +16,8 @@ From the shell, "records.py FILE KIND FIELD..." prints each record of KIND,
 its FIELDs separated by tabs (an absent field empty, a flag true or false),
 FILE "-" for the standard input; FIELD:hex gives a number in hex, and a
 list of numbers as bytes in hex, two digits each.  Strings come back byte
-for byte as Latin-1 text.
+for byte as Latin-1 text (and on the command line as the bytes; one that
+holds a tab or a line break is the shell's to split wrongly, Python's not).
 """
 
 import json
@@ -57,7 +58,7 @@ def read(path):
     """Every record of the file at PATH ("-": the standard input)."""
     try:
         if path == "-":
-            return parse(sys.stdin.read(), "standard input")
+            return parse(sys.stdin.buffer.read().decode("ascii"), "standard input")
         with open(path, encoding="ascii") as f:
             return parse(f.read(), path)
     except (OSError, UnicodeDecodeError) as e:
@@ -84,8 +85,11 @@ def main(argv):
     except Error as e:
         print(f"records.py: {e}", file=sys.stderr)
         return 2
+    # The object's bytes as they were, whatever the locale.
+    out = open(sys.stdout.fileno(), "w", encoding="latin-1", errors="backslashreplace", closefd=False)
     for r in of(records, argv[2]):
-        print("\t".join(shown(r, f) for f in argv[3:]))
+        out.write("\t".join(shown(r, f) for f in argv[3:]) + "\n")
+    out.flush()
     return 0
 
 
