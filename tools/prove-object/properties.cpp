@@ -60,7 +60,8 @@ const char *shown_name(Counterexample::Shown s)
 std::string counterexample_line(const Counterexample &x, Property prop)
 {
 	std::string name = property_name(prop);
-	std::string head = "page-offset 0x" + hex_digits(x.page_offset, 3) + " maxlen " + std::to_string(x.maxlen);
+	std::string head =
+		"page-offset 0x" + hex_digits(x.page_offset, 3) + " maxlen " + std::to_string(x.maxlen);
 	std::string input = head + " bytes";
 	for (uint8_t b : x.bytes) {
 		input += " ";
@@ -71,12 +72,13 @@ std::string counterexample_line(const Counterexample &x, Property prop)
 	case Counterexample::Run: return "counterexample: " + input;
 	case Counterexample::NotSeen: return "counterexample: not seen by a run (" + name + "): " + input;
 	case Counterexample::NotRunToEnd:
-		return "counterexample: not run to its end (" + name + "), within " + std::to_string(x.run_limit) +
-			" instructions: " + input;
+		return "counterexample: not run to its end (" + name + "), within " +
+			std::to_string(x.run_limit) + " instructions: " + input;
 	case Counterexample::TooLarge:
 		return "counterexample: too large to run: " + head + " length " + std::to_string(x.length);
 	case Counterexample::SymbolicOnly:
-		return "counterexample: symbolic only (" + name + "): no input the solver gave fails when run, " +
+		return "counterexample: symbolic only (" + name +
+			"): no input the solver gave fails when run, " +
 			"whatever the caller's other registers hold" +
 			(x.tried ? ", the first being " + head : std::string());
 	}
