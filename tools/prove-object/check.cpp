@@ -15,6 +15,11 @@ bool Check::discharge(const Path &p, const Obligation &o)
 	expr e = held.simplify();
 	if (e.is_true())
 		return true;
+	if (o.enough) {
+		expr strong = o.enough().simplify(), weak = !strong;
+		if (strong.is_true() || (!strong.is_false() && sv.check(p.pc, &weak) == z3::unsat))
+			return true;
+	}
 	expr neg = !e;
 	z3::check_result r = sv.check(p.pc, &neg);
 	if (r == z3::unsat)

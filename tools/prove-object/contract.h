@@ -118,6 +118,29 @@ inline z3::expr within_loop_time(const z3::expr &h_time, const z3::expr &h_loads
 	return z3::ult(h_time, c.bv_val(uint64_t(1) << 62, 64)) &&
 		z3::ule(h_time + B * z3::zext(e_loads, 32), e_time + B * z3::zext(h_loads, 32));
 }
+// What shows within_time of a path that ran R instructions and read D
+// bytes, numbers, since a loop's head at H_LOADS read, from what the loop
+// says of the head: within_loop_time at B_LOOP instructions a byte from
+// its entry's E_TIME and E_LOADS, E_LOADS a number when KNOWN (else only
+// 0 is known of it).  With B_LOOP <= B < 2^29, A and R below 2^61, the
+// count of loads not wrapping since the head and E_TIME + R at most
+// A + B * D + B_LOOP * E_LOADS, below 2^62, no side wraps, and the head's
+// time is at most E_TIME + B_LOOP * (its loads - E_LOADS), which the
+// path's bound exceeds by the slack left.  False where the numbers do not
+// allow it.
+inline z3::expr time_after_loop(const z3::expr &h_loads, uint64_t r, uint64_t d, const z3::expr &e_time,
+	bool known, uint64_t e_loads, uint64_t b_loop, uint64_t a, uint64_t b)
+{
+	z3::context &c = h_loads.ctx();
+	const uint64_t top = uint64_t(1) << 61;
+	if (b_loop > b || b >= uint64_t(1) << 29 || a >= top || r >= top || d >= uint64_t(1) << 32 ||
+		e_loads >= uint64_t(1) << 32)
+		return c.bool_val(false);
+	uint64_t slack = a + b * d + (known ? b_loop * e_loads : 0);
+	if (slack < r || slack - r >= uint64_t(1) << 62)
+		return c.bool_val(false);
+	return z3::ule(h_loads, c.bv_val(0xffffffffu - d, 32)) && z3::ule(e_time, c.bv_val(slack - r, 64));
+}
 } // namespace rule
 
 // What the proof follows along a path: the machine's state, the count
@@ -167,6 +190,10 @@ struct Obligation {
 	Property prop;
 	std::string why;
 	std::vector<Stray> stray; // the addresses a guard page should see
+	// A condition that implies HOLDS on the path and that the solver shows
+	// at less cost, or none.  Where it is not shown, HOLDS is asked itself,
+	// so what fails, and its counterexample, are HOLDS' own.
+	std::function<z3::expr()> enough = nullptr;
 };
 // Obligations checked in order until the first that fails: each property
 // is reported once, so the rest of a group would only cost queries.

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -41,6 +42,19 @@ struct Path {
 	// From them the time bound's A is reckoned, then proven.
 	uint64_t ran_before = 0, read_before = 0;
 	z3::expr loads_at_since;
+	// What the loop whose head SINCE is says of its time, among TIMING:
+	// within its PER_BYTE of its entry's time (SINCE + RAN) and LOADS;
+	// null when no loop with a bound is on the way.  Its terms are the
+	// entry's own: a term made during the walk would shift the solver's
+	// later choices, and so the counterexamples.
+	struct LoopTime {
+		z3::expr since;
+		uint64_t ran;
+		z3::expr loads;
+		uint64_t per_byte;
+		z3::expr time() const { return (since + since.ctx().bv_val(ran, 64)).simplify(); }
+	};
+	std::shared_ptr<const LoopTime> since_loop = nullptr;
 	size_t satisfied = 0; // PC's first SATISFIED terms have a model, or the solver gave up on them
 };
 

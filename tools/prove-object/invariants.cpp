@@ -319,9 +319,11 @@ LoopSummary summarize(Explorer &x, const Contract &k, Solver &sv, const Loop &l,
 	auto timely = [&](const Path &h) {
 		return rule::within_loop_time(h.time(), h.st.loads, entry.time(), on_entry.loads, per_byte);
 	};
-	if (unbounded.empty())
+	if (unbounded.empty()) {
 		from.timing.push_back(timely(from));
-	else
+		from.since_loop = std::make_shared<const Path::LoopTime>(
+			Path::LoopTime{entry.since, entry.ran, on_entry.loads, per_byte});
+	} else
 		sink.discharge(
 			entry, {[&c] { return c.bool_val(false); }, Property::TimeBound, unbounded, {}});
 	Walk run = x.walk(from, &l, sink);

@@ -114,12 +114,24 @@ void time_bound(Check &checks, Proof &proof, Findings &f)
 	}
 	for (Path p : checks.returning) {
 		p.pc.insert(p.pc.end(), p.timing.begin(), p.timing.end());
+		// What the last loop says of its head's time is among the facts
+		// just added, which the rule's shortcut rests on.
+		auto after_loop = [&] {
+			const Path::LoopTime *l = p.since_loop.get();
+			z3::expr d = (p.st.loads - p.loads_at_since).simplify(),
+				 e_loads = l ? l->loads.simplify() : d;
+			if (!l || !d.is_numeral())
+				return p.st.loads.ctx().bool_val(false);
+			return rule::time_after_loop(p.loads_at_since, p.ran, d.get_numeral_uint64(),
+				l->time(), e_loads.is_numeral(),
+				e_loads.is_numeral() ? e_loads.get_numeral_uint64() : 0, l->per_byte, a, b);
+		};
 		checks.discharge(p,
 			{[&] { return rule::within_time(p.time(), p.st.loads, a, b); }, Property::TimeBound,
 				"the path returning at " + hex(p.addr) + " may run more than " +
 					std::to_string(a) + " + " + std::to_string(b) +
 					" x (bytes read) instructions",
-				{}});
+				{}, after_loop});
 	}
 	proof.time_base = a;
 }
