@@ -46,14 +46,13 @@ std::vector<std::pair<std::string, State>> base_states()
 {
 	State mixed, ones, zeros;
 	for (int i = 0; i < 32; i++) {
-		mixed.gpr[i] = 0x9e3779b9u * (i + 1);
-		ones.gpr[i] = 0xffffffff;
-		zeros.gpr[i] = 0;
+		mixed.r(i) = 0x9e3779b9u * (i + 1);
+		ones.r(i) = 0xffffffff;
+		zeros.r(i) = 0;
 	}
-	mixed.cr = 0x2468ace1, mixed.xer = 0xa000005a, mixed.ctr = 0x13579bdf, mixed.lr = 0x2000bee8;
+	mixed.set_cr(0x2468ace1), mixed[XER] = 0xa000005a, mixed[CTR] = 0x13579bdf, mixed[LR] = 0x2000bee8;
 	// This CPU has no OV32 and CA32: mtxer ffffffff gives fff3ffff (a case below).
-	ones.cr = 0xffffffff, ones.xer = 0xfff3ffff, ones.ctr = 0xffffffff, ones.lr = 0xffffffff;
-	zeros.cr = zeros.xer = zeros.ctr = zeros.lr = 0;
+	ones.set_cr(0xffffffff), ones[XER] = 0xfff3ffff, ones[CTR] = 0xffffffff, ones[LR] = 0xffffffff;
 	return {{"mixed", mixed}, {"ones", ones}, {"zeros", zeros}};
 }
 
@@ -77,59 +76,58 @@ std::vector<Case> cases()
 		{"nop", 0x60000000, none, nothing}, // ori 0,0,0
 		// The CPU the prover's model is held to; QEMU_CPU would change it.
 		{"mfpvr-is-750", 0x7c7f42a6, none,
-			[](const State &, Outcome &o) { o.after.gpr[3] = 0x00080301; }},
-		{"mfcr", 0x7c600026, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.cr; }},
-		{"mtcr", 0x7c6ff120, none, [](const State &b, Outcome &o) { o.after.cr = b.gpr[3]; }},
-		{"mfxer", 0x7c6102a6, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.xer; }},
-		{"mtxer", 0x7c6103a6, [](State &s) { s.gpr[3] &= 0xfff3ffff; },
-			[](const State &b, Outcome &o) { o.after.xer = b.gpr[3]; }},
-		{"mtxer-has-no-ov32-ca32", 0x7c6103a6, [](State &s) { s.gpr[3] = 0xffffffff; },
-			[](const State &, Outcome &o) { o.after.xer = 0xfff3ffff; }},
-		{"mfctr", 0x7c6902a6, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.ctr; }},
-		{"mtctr", 0x7c6903a6, none, [](const State &b, Outcome &o) { o.after.ctr = b.gpr[3]; }},
-		{"mflr", 0x7c6802a6, none, [](const State &b, Outcome &o) { o.after.gpr[3] = b.lr; }},
-		{"mtlr", 0x7c6803a6, none, [](const State &b, Outcome &o) { o.after.lr = b.gpr[3]; }},
-		{"lbz-data-window", 0x88640123, [](State &s) { s.gpr[4] = 0x30001000; },
-			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30001123); }},
-		{"lbz-last-byte-of-window", 0x886400ff, [](State &s) { s.gpr[4] = 0x3000ff00; },
-			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x3000ffff); }},
-		{"lbzx-data-window", 0x7c6428ae, [](State &s) { s.gpr[4] = 0x30000000, s.gpr[5] = 0x7; },
-			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30000007); }},
-		{"lbz-past-window-faults", 0x88640000, [](State &s) { s.gpr[4] = 0x30010000; },
+			[](const State &, Outcome &o) { o.after.r(3) = 0x00080301; }},
+		{"mfcr", 0x7c600026, none, [](const State &b, Outcome &o) { o.after.r(3) = b.cr(); }},
+		{"mtcr", 0x7c6ff120, none, [](const State &b, Outcome &o) { o.after.set_cr(b.r(3)); }},
+		{"mfxer", 0x7c6102a6, none, [](const State &b, Outcome &o) { o.after.r(3) = b[XER]; }},
+		{"mtxer", 0x7c6103a6, [](State &s) { s.r(3) &= 0xfff3ffff; },
+			[](const State &b, Outcome &o) { o.after[XER] = b.r(3); }},
+		{"mtxer-has-no-ov32-ca32", 0x7c6103a6, [](State &s) { s.r(3) = 0xffffffff; },
+			[](const State &, Outcome &o) { o.after[XER] = 0xfff3ffff; }},
+		{"mfctr", 0x7c6902a6, none, [](const State &b, Outcome &o) { o.after.r(3) = b[CTR]; }},
+		{"mtctr", 0x7c6903a6, none, [](const State &b, Outcome &o) { o.after[CTR] = b.r(3); }},
+		{"mflr", 0x7c6802a6, none, [](const State &b, Outcome &o) { o.after.r(3) = b[LR]; }},
+		{"mtlr", 0x7c6803a6, none, [](const State &b, Outcome &o) { o.after[LR] = b.r(3); }},
+		{"lbz-data-window", 0x88640123, [](State &s) { s.r(4) = 0x30001000; },
+			[](const State &, Outcome &o) { o.after.r(3) = sample_byte(0x30001123); }},
+		{"lbz-last-byte-of-window", 0x886400ff, [](State &s) { s.r(4) = 0x3000ff00; },
+			[](const State &, Outcome &o) { o.after.r(3) = sample_byte(0x3000ffff); }},
+		{"lbzx-data-window", 0x7c6428ae, [](State &s) { s.r(4) = 0x30000000, s.r(5) = 0x7; },
+			[](const State &, Outcome &o) { o.after.r(3) = sample_byte(0x30000007); }},
+		{"lbz-past-window-faults", 0x88640000, [](State &s) { s.r(4) = 0x30010000; },
 			faults("SIGSEGV")},
 		// rA = 0 is no register: the displacement alone, on either side of
 		// 0, whatever r0 holds; each end of the two windows there.
-		{"lbz-ra-0-is-0", 0x88601234, [](State &s) { s.gpr[0] = 0x30001000; },
-			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x1234); }},
+		{"lbz-ra-0-is-0", 0x88601234, [](State &s) { s.r(0) = 0x30001000; },
+			[](const State &, Outcome &o) { o.after.r(3) = sample_byte(0x1234); }},
 		{"lbz-ra-0-low-window", 0x88601000, none,
-			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x1000); }},
+			[](const State &, Outcome &o) { o.after.r(3) = sample_byte(0x1000); }},
 		{"lbz-ra-0-low-window", 0x88606fff, none,
-			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x6fff); }},
+			[](const State &, Outcome &o) { o.after.r(3) = sample_byte(0x6fff); }},
 		{"lbz-ra-0-high-window", 0x88608000, none,
-			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0xffff8000); }},
+			[](const State &, Outcome &o) { o.after.r(3) = sample_byte(0xffff8000); }},
 		{"lbz-ra-0-high-window", 0x8860dfff, none,
-			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0xffffdfff); }},
+			[](const State &, Outcome &o) { o.after.r(3) = sample_byte(0xffffdfff); }},
 		// Stores: the bytes come back, each window's from its first changed
 		// byte to its last, and the window is put back for the next line.
 		// 11223344 differs from every byte the windows hold there.
-		{"stw-store-window", 0x90640010,
-			[](State &s) { s.gpr[3] = 0x11223344, s.gpr[4] = STORE_WINDOW; },
+		{"stw-store-window", 0x90640010, [](State &s) { s.r(3) = 0x11223344, s.r(4) = STORE_WINDOW; },
 			[](const State &, Outcome &o) { o.stored = "31000010=11223344"; }},
 		{"nop-after-a-store", 0x60000000, none, nothing},
 		{"stwu-store-window", 0x94640008,
-			[](State &s) { s.gpr[3] = 0x11223344, s.gpr[4] = STORE_WINDOW + 0x100; },
+			[](State &s) { s.r(3) = 0x11223344, s.r(4) = STORE_WINDOW + 0x100; },
 			[](const State &, Outcome &o) {
-				o.after.gpr[4] = STORE_WINDOW + 0x108;
+				o.after.r(4) = STORE_WINDOW + 0x108;
 				o.stored = "31000108=11223344";
 			}},
-		{"stb-ra-0-low-store-window", 0x98607000, [](State &s) { s.gpr[3] = 0x11223344; },
+		{"stb-ra-0-low-store-window", 0x98607000, [](State &s) { s.r(3) = 0x11223344; },
 			[](const State &, Outcome &o) { o.stored = "00007000=44"; }},
-		{"sth-ra-0-high-store-window", 0xb060e010, [](State &s) { s.gpr[3] = 0x11223344; },
+		{"sth-ra-0-high-store-window", 0xb060e010, [](State &s) { s.r(3) = 0x11223344; },
 			[](const State &, Outcome &o) { o.stored = "ffffe010=3344"; }},
-		{"stw-data-window-faults", 0x90640000, [](State &s) { s.gpr[4] = DATA_WINDOW + 0x1000; },
+		{"stw-data-window-faults", 0x90640000, [](State &s) { s.r(4) = DATA_WINDOW + 0x1000; },
 			faults("SIGSEGV")},
-		{"lbzx-ra-equals-rb", 0x7c6420ae, [](State &s) { s.gpr[4] = 0x18000800; },
-			[](const State &, Outcome &o) { o.after.gpr[3] = sample_byte(0x30001000); }},
+		{"lbzx-ra-equals-rb", 0x7c6420ae, [](State &s) { s.r(4) = 0x18000800; },
+			[](const State &, Outcome &o) { o.after.r(3) = sample_byte(0x30001000); }},
 		{"illegal-faults", 0x00000000, none, faults("SIGILL")},
 		{"trap-at-pc-faults", 0x7fe00008, none, faults("SIGTRAP")},
 		{"b-forward", 0x48000008, none, [](const State &, Outcome &o) { goes_to(o, SAMPLE_PC + 8); }},
@@ -138,41 +136,41 @@ std::vector<Case> cases()
 		{"b-window-end", 0x48007ffc, none, [](const State &, Outcome &o) { goes_to(o, 0x2000fffc); }},
 		{"bl", 0x48000101, none,
 			[](const State &, Outcome &o) {
-				o.after.lr = SAMPLE_PC + 4;
+				o.after[LR] = SAMPLE_PC + 4;
 				goes_to(o, SAMPLE_PC + 0x100);
 			}},
 		{"b-out-of-window", 0x48100000, none,
 			[](const State &, Outcome &o) { goes_to(o, SAMPLE_PC + 0x100000); }},
-		{"blr", 0x4e800020, [](State &s) { s.lr = 0x2000abcf; },
+		{"blr", 0x4e800020, [](State &s) { s[LR] = 0x2000abcf; },
 			[](const State &, Outcome &o) { goes_to(o, 0x2000abcc); }},
-		{"bctr", 0x4e800420, [](State &s) { s.ctr = 0x20000004; },
+		{"bctr", 0x4e800420, [](State &s) { s[CTR] = 0x20000004; },
 			[](const State &, Outcome &o) { goes_to(o, 0x20000004); }},
-		{"bctr-to-data-window", 0x4e800420, [](State &s) { s.ctr = 0x30000000; },
+		{"bctr-to-data-window", 0x4e800420, [](State &s) { s[CTR] = 0x30000000; },
 			[](const State &, Outcome &o) { goes_to(o, 0x30000000); }},
 		{"bdnz", 0x42000008, none,
 			[](const State &b, Outcome &o) {
-				o.after.ctr = b.ctr - 1;
-				goes_to(o, o.after.ctr ? SAMPLE_PC + 8 : SAMPLE_PC + 4);
+				o.after[CTR] = b[CTR] - 1;
+				goes_to(o, o.after[CTR] ? SAMPLE_PC + 8 : SAMPLE_PC + 4);
 			}},
-		{"bdnz-from-1", 0x42000008, [](State &s) { s.ctr = 1; },
-			[](const State &, Outcome &o) { o.after.ctr = 0; }},
+		{"bdnz-from-1", 0x42000008, [](State &s) { s[CTR] = 1; },
+			[](const State &, Outcome &o) { o.after[CTR] = 0; }},
 		{"b-self-skipped", 0x48000000, none, skipped("self")},
-		{"blr-self-skipped", 0x4e800020, [](State &s) { s.lr = SAMPLE_PC | 3; }, skipped("self")},
+		{"blr-self-skipped", 0x4e800020, [](State &s) { s[LR] = SAMPLE_PC | 3; }, skipped("self")},
 		{"sc-skipped", 0x44000002, none, skipped("sc")},
 		{"vsx-skipped", 0xf3471a90, none, skipped("vsx")},
-		{"bctr-into-runner-skipped", 0x4e800420, [](State &s) { s.ctr = 0x10000100; },
+		{"bctr-into-runner-skipped", 0x4e800420, [](State &s) { s[CTR] = 0x10000100; },
 			skipped("target")},
 		// r1 left inside the runner's signal stack, low, high and at its base.
-		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.gpr[1] = 0x2ff00010; }, nothing},
-		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.gpr[1] = 0x2ff0fff0; }, nothing},
+		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.r(1) = 0x2ff00010; }, nothing},
+		{"r1-on-signal-stack", 0x60000000, [](State &s) { s.r(1) = 0x2ff0fff0; }, nothing},
 		{"r1-on-signal-stack", 0x3c202ff0, none, // lis r1,0x2ff0
-			[](const State &, Outcome &o) { o.after.gpr[1] = 0x2ff00000; }},
+			[](const State &, Outcome &o) { o.after.r(1) = 0x2ff00000; }},
 	};
 	// Every GPR in and out: r(n+1) = rn, around the ring.
 	for (int n = 0; n < 32; n++) {
 		int d = (n + 1) % 32;
 		c.push_back({"mr-every-gpr", mr(d, n), none,
-			[n, d](const State &b, Outcome &o) { o.after.gpr[d] = b.gpr[n]; }});
+			[n, d](const State &b, Outcome &o) { o.after.r(d) = b.r(n); }});
 	}
 	return c;
 }
@@ -221,10 +219,10 @@ std::string judge(const Line &l, const std::string &got)
 		return why + ": " + got;
 	if (out.input() != input(l).input())
 		return "the line does not echo its input: " + got;
-	for (unsigned i = 0; i < Regs::NFIELDS; i++)
-		if (out.after.at(i) != l.want.after.at(i))
-			return Regs::name(i) + " is " + hex8(out.after.at(i)) + ", want " +
-				hex8(l.want.after.at(i));
+	for (unsigned i = 0; i < NREGS; i++)
+		if (out.after[i] != l.want.after[i])
+			return reg_name(i) + " is " + hex_digits(out.after[i], reg_bits(i) / 4) + ", want " +
+				hex_digits(l.want.after[i], reg_bits(i) / 4);
 	if (out.nia != l.want.nia)
 		return "NIA is " + out.nia + ", want " + l.want.nia;
 	if (out.stored != l.want.stored)

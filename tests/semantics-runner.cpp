@@ -120,11 +120,11 @@ extern "C" void semantics_handler(int sig, siginfo_t *, void *ctx)
 			break;
 		resume = *mc;
 		for (int i = 0; i < 32; i++)
-			g[PT_R0 + i] = before.gpr[i];
-		g[PT_CCR] = before.cr;
-		g[PT_XER] = before.xer;
-		g[PT_CTR] = before.ctr;
-		g[PT_LNK] = before.lr;
+			g[PT_R0 + i] = before.r(i);
+		g[PT_CCR] = before.cr();
+		g[PT_XER] = before[XER];
+		g[PT_CTR] = before[CTR];
+		g[PT_LNK] = before[LR];
 		g[PT_NIP] = SAMPLE_PC;
 		phase = kRun;
 		return;
@@ -270,9 +270,9 @@ const char *refusal(uint32_t insn, const State &s)
 	else if (op == 16)
 		target = sign_extend(insn & 0xfffc, 16) + (absolute ? 0 : SAMPLE_PC);
 	else if (op == 19 && xo == 16)
-		target = s.lr & ~3u;
+		target = s[LR] & ~3u;
 	else if (op == 19 && xo == 528)
-		target = s.ctr & ~3u;
+		target = s[CTR] & ~3u;
 	else
 		return nullptr;
 	if (target == SAMPLE_PC)
@@ -316,11 +316,11 @@ std::string run(State &out)
 		std::exit(2);
 	}
 	for (int i = 0; i < 32; i++)
-		out.gpr[i] = static_cast<uint32_t>(after[PT_R0 + i]);
-	out.cr = after[PT_CCR];
-	out.xer = after[PT_XER];
-	out.ctr = after[PT_CTR];
-	out.lr = after[PT_LNK];
+		out.r(i) = static_cast<uint32_t>(after[PT_R0 + i]);
+	out.set_cr(static_cast<uint32_t>(after[PT_CCR]));
+	out[XER] = static_cast<uint32_t>(after[PT_XER]);
+	out[CTR] = static_cast<uint32_t>(after[PT_CTR]);
+	out[LR] = static_cast<uint32_t>(after[PT_LNK]);
 	uint32_t nip = after[PT_NIP];
 	// Came back on a trap of the window, or faulted fetching elsewhere:
 	// either way the instruction ran once and went to NIP.  Nothing else

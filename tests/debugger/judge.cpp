@@ -151,12 +151,14 @@ Run read_records(const std::string &path)
 			for (size_t i = 0; f[3] != "-" && i + 1 < f[3].size(); i += 2)
 				c.bytes.push_back(uint8_t(number(f[3].substr(i, 2), where)));
 			run.calls.push_back(c);
-		} else if (f[0] == "at" && f.size() == 2 + Regs::NFIELDS + 4 + NVARS_SHOWN + 1 && open) {
+		} else if (f[0] == "at" && f.size() == 2 + STATE_WORDS + 4 + NVARS_SHOWN + 1 && open) {
 			At a;
 			a.regs.pc = number(f[1], where);
-			for (unsigned i = 0; i < Regs::NFIELDS; i++)
-				a.regs.at(i) = number(f[2 + i], where);
-			unsigned j = 2 + Regs::NFIELDS;
+			std::array<uint32_t, STATE_WORDS> words;
+			for (unsigned i = 0; i < STATE_WORDS; i++)
+				words[i] = number(f[2 + i], where);
+			static_cast<Regs &>(a.regs) = from_state_words(words);
+			unsigned j = 2 + STATE_WORDS;
 			a.frames = f[j];
 			a.caller_pc = f[j + 1];
 			a.caller_r1 = f[j + 2];
@@ -222,7 +224,7 @@ std::string kept(const Regs &r)
 {
 	std::string s;
 	for (unsigned i = 14; i < 32; i++)
-		s += (s.empty() ? "" : ",") + hex_digits(r.gpr[i]);
+		s += (s.empty() ? "" : ",") + hex_digits(r.r(i));
 	return s;
 }
 
@@ -319,12 +321,12 @@ int judge(const std::string &program, const std::string &records, unsigned long 
 			std::string frames_want = "strnlen,main", alias = std::string(ROUTINE) + ",main";
 			if (a.frames != frames_want && a.frames != alias)
 				bt.fail(where + ": gdb unwinds to " + a.frames + ", not " + frames_want);
-			else if (!names(a.caller_pc, entry.lr))
+			else if (!names(a.caller_pc, entry[LR]))
 				bt.fail(where + ": main's frame is at pc " + a.caller_pc +
-					", not the return address " + hex(entry.lr));
-			else if (!names(a.caller_r1, entry.gpr[1]))
+					", not the return address " + hex(entry[LR]));
+			else if (!names(a.caller_r1, entry.r(1)))
 				bt.fail(where + ": main's frame has r1 " + a.caller_r1 +
-					", not the caller's " + hex(entry.gpr[1]));
+					", not the caller's " + hex(entry.r(1)));
 			else if (a.caller_kept != kept(entry))
 				bt.fail(where + ": main's frame has r14-r31 " + a.caller_kept +
 					", not the caller's " + kept(entry));

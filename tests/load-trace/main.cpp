@@ -153,10 +153,10 @@ int check(const std::string &prog, const std::string &calls_path, const std::str
 	}
 	for (size_t i = 0; why.empty() && i < made.size(); i++) {
 		const Regs &e = t.calls[i].entry;
-		if (e.gpr[3] != made[i].s || e.gpr[4] != made[i].maxlen) {
+		if (e.r(3) != made[i].s || e.r(4) != made[i].maxlen) {
 			char b[96];
 			std::snprintf(b, sizeof b, "call %zu came with s %#" PRIx32 ", maxlen %#" PRIx32,
-				i + 1, e.gpr[3], e.gpr[4]);
+				i + 1, e.r(3), e.r(4));
 			why = made[i].what + ": " + b;
 		}
 	}

@@ -74,8 +74,8 @@ bool QemuLog::next(Logged &s)
 			throw lacks("every register");
 		uint32_t nip;
 		if (line_.rfind("NIP ", 0) == 0) {
-			if (!field(line_, "NIP", nip) || nip != s.pc || !field(line_, "LR", s.lr) ||
-				!field(line_, "CTR", s.ctr) || !field(line_, "XER", s.xer))
+			if (!field(line_, "NIP", nip) || nip != s.pc || !field(line_, "LR", s[LR]) ||
+				!field(line_, "CTR", s[CTR]) || !field(line_, "XER", s[XER]))
 				throw lacks("NIP, LR, CTR and XER");
 			have |= 1;
 		} else if (line_.rfind("GPR", 0) == 0) {
@@ -84,13 +84,15 @@ bool QemuLog::next(Logged &s)
 			if (first > 28 || first % 4)
 				throw lacks("GPRs in rows of four");
 			for (unsigned i = 0; i < 4; i++)
-				if (!hex(q, s.gpr[first + i]))
+				if (!hex(q, s.r(first + i)))
 					throw lacks("four GPRs to a row");
 			have |= 2u << (first / 4);
 		} else if (line_.rfind("CR ", 0) == 0) {
 			const char *q = line_.c_str() + 3;
-			if (!hex(q, s.cr))
+			uint32_t cr;
+			if (!hex(q, cr))
 				throw lacks("CR");
+			s.set_cr(cr);
 			have |= 0x200;
 		}
 	}

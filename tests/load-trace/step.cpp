@@ -10,8 +10,8 @@ namespace {
 void reads(const z3::expr &e, const State &st, std::vector<unsigned> &out)
 {
 	if (e.is_const() && !e.is_numeral()) {
-		for (unsigned i = 0; i < st.v.size(); i++)
-			if (z3::eq(e, st.v[i]) && std::find(out.begin(), out.end(), i) == out.end())
+		for (unsigned i = 0; i < NREGS; i++)
+			if (z3::eq(e, st[i]) && std::find(out.begin(), out.end(), i) == out.end())
 				out.push_back(i);
 		return;
 	}
@@ -42,7 +42,7 @@ Stepper::Stepper(const Routine &routine) : addr_(routine.addr), size_(uint32_t(r
 		for (const Access &a : w.accesses)
 			reads(a.addr, st, w.reads);
 		for (unsigned i : w.reads)
-			w.unknowns.push_back(st.v[i]);
+			w.unknowns.push_back(st[i]);
 		code_.push_back(w);
 	}
 }
@@ -72,7 +72,7 @@ Effect Stepper::step(const Logged &s)
 		return e;
 	z3::expr_vector values(c_);
 	for (unsigned i : w.reads)
-		values.push_back(value_of(c_, s, i));
+		values.push_back(c_.bv_val(s[i], reg_bits(i)));
 	// The conditions exclude each other and cover every state.
 	for (const Next &n : w.next)
 		if (at(w, n.cond, values).is_true())

@@ -18,12 +18,12 @@ std::string clobbered(const Regs &entry, const Regs &last)
 {
 	std::string what;
 	for (unsigned r = 0; r < 32; r++) {
-		if (!callee_saved(r) || entry.gpr[r] == last.gpr[r])
+		if (!callee_saved(r) || entry.r(r) == last.r(r))
 			continue;
-		what += " r" + std::to_string(r) + " " + word(entry.gpr[r]) + " -> " + word(last.gpr[r]);
+		what += " r" + std::to_string(r) + " " + word(entry.r(r)) + " -> " + word(last.r(r));
 	}
-	if ((entry.cr & CR_KEPT) != (last.cr & CR_KEPT))
-		what += " cr2-cr4 " + word(entry.cr & CR_KEPT) + " -> " + word(last.cr & CR_KEPT);
+	if ((entry.cr() & CR_KEPT) != (last.cr() & CR_KEPT))
+		what += " cr2-cr4 " + word(entry.cr() & CR_KEPT) + " -> " + word(last.cr() & CR_KEPT);
 	return what.empty() ? what : what.substr(1);
 }
 
@@ -82,7 +82,7 @@ Trace cut(QemuLog &log, Stepper &routine, uint32_t entry)
 			call = nullptr;
 		} else if (routine.contains(e.next)) {
 			expected = e.next;
-		} else if (e.next == (call->entry.lr & ~3u)) {
+		} else if (e.next == (call->entry[LR] & ~3u)) {
 			call->returned = true;
 			call->clobbered = clobbered(call->entry, last);
 			call = nullptr;

@@ -14,32 +14,18 @@
 
 using z3::expr;
 
-std::string var_name(unsigned v)
+template <> expr RegFile<expr>::cr() const
 {
-	if (v < 32)
-		return "r" + std::to_string(v);
-	if (v < 40)
-		return "cr" + std::to_string(v - CR0);
-	switch (v) {
-	case XER: return "xer";
-	case CTR: return "ctr";
-	case LR: return "lr";
-	default: return "?";
-	}
-}
-
-expr State::cr() const
-{
-	expr cr = v[CR0];
+	expr cr = (*this)[CR0];
 	for (unsigned i = 1; i < 8; i++)
-		cr = z3::concat(cr, v[CR0 + i]);
+		cr = z3::concat(cr, (*this)[CR0 + i]);
 	return cr;
 }
 
-void State::set_cr(const expr &cr32)
+template <> void RegFile<expr>::set_cr(const expr &whole)
 {
 	for (unsigned i = 0; i < 8; i++)
-		v[CR0 + i] = cr32.extract(31 - 4 * i, 28 - 4 * i).simplify();
+		(*this)[CR0 + i] = whole.extract(31 - 4 * i, 28 - 4 * i).simplify();
 }
 
 expr Memory::byte(const expr &addr) const
@@ -69,48 +55,23 @@ expr Memory::byte(const expr &addr) const
 
 State fresh_state(z3::context &c, const std::string &prefix, std::function<expr(const expr &)> base)
 {
-	State st;
-	for (unsigned i = 0; i < NVARS; i++) {
-		unsigned bits = (i >= CR0 && i < CR0 + 8) ? 4 : 32;
-		st.v.push_back(c.bv_const((prefix + var_name(i)).c_str(), bits));
-	}
-	st.mem.base = std::move(base);
-	return st;
+	auto fresh = [&](Reg i) { return c.bv_const((prefix + reg_name(i)).c_str(), reg_bits(i)); };
+	return State(RegFile<expr>::make(fresh), Memory{{}, std::move(base)});
 }
 
-expr value_of(z3::context &c, const Regs &r, unsigned v)
+RegFile<expr> numerals(z3::context &c, const Regs &r)
 {
-	if (v < 32)
-		return c.bv_val(r.gpr[v], 32);
-	if (v < CR0 + 8)
-		return c.bv_val(r.cr >> (28 - 4 * (v - CR0)) & 15, 4);
-	return c.bv_val(v == XER ? r.xer : v == CTR ? r.ctr : r.lr, 32);
+	return r.map([&](Reg i, uint32_t x) { return c.bv_val(x, reg_bits(i)); });
 }
 
-State from_regs(z3::context &c, const Regs &r, std::function<expr(const expr &)> base)
+Regs numbers(const RegFile<expr> &r)
 {
-	State st;
-	for (unsigned i = 0; i < NVARS; i++)
-		st.v.push_back(value_of(c, r, i));
-	st.mem.base = std::move(base);
-	return st;
-}
-
-Regs to_regs(const State &st)
-{
-	Regs r;
-	for (unsigned i = 0; i < Regs::NFIELDS; i++) {
-		expr v = (i < 32          ? st.r(i)
-				: i == 32 ? st.cr()
-					  : st.v[i == 33              ? XER
-							    : i == 34 ? CTR
-								      : LR])
-				 .simplify();
+	return r.map([](Reg i, const expr &x) {
+		expr v = x.simplify();
 		if (!v.is_numeral())
-			throw std::runtime_error(Regs::name(i) + " is not a number: " + v.to_string());
-		r.at(i) = uint32_t(v.get_numeral_uint64());
-	}
-	return r;
+			throw std::runtime_error(reg_name(i) + " is not a number: " + v.to_string());
+		return uint32_t(v.get_numeral_uint64());
+	});
 }
 
 namespace {
@@ -188,14 +149,14 @@ unsigned opBC(uint32_t w) { return fld(Field::BC, w); }
 expr num(z3::context &c, uint32_t x) { return c.bv_val(x, 32); }
 expr bit(const expr &x, unsigned lsb) { return x.extract(lsb, lsb); }
 
-expr so(State &st) { return bit(st.v[XER], 31); }
+expr so(State &st) { return bit(st[XER], 31); }
 // CR bit B, in the architecture's numbering of CR bits.
-expr cr_bit(State &st, unsigned b) { return bit(st.v[CR0 + b / 4], 3 - b % 4); }
+expr cr_bit(State &st, unsigned b) { return bit(st[CR0 + b / 4], 3 - b % 4); }
 
 void set_ca(State &st, const expr &carry) // carry: 1-bit
 {
-	expr x = st.v[XER];
-	st.v[XER] = z3::concat(x.extract(31, 30), z3::concat(carry, x.extract(28, 0))).simplify();
+	expr x = st[XER];
+	st[XER] = z3::concat(x.extract(31, 30), z3::concat(carry, x.extract(28, 0))).simplify();
 }
 
 // A CR field from a comparison: LT GT EQ SO.
@@ -216,7 +177,7 @@ void record(State &st, unsigned rd, const expr &value, bool rc)
 		expr zero = value.ctx().bv_val(0, 32);
 		expr negative = value < zero;
 		expr positive = value > zero;
-		st.v[CR0] = cr_field(negative, positive, st);
+		st[CR0] = cr_field(negative, positive, st);
 	}
 }
 
@@ -249,8 +210,8 @@ expr branch_cond(z3::context &c, uint32_t w, State &st)
 	unsigned bo = opBO(w), bi = opBI(w);
 	expr ok = c.bool_val(true);
 	if (!(bo & 4)) {
-		st.v[CTR] = (st.v[CTR] - 1).simplify();
-		expr zero = st.v[CTR] == 0;
+		st[CTR] = (st[CTR] - 1).simplify();
+		expr zero = st[CTR] == 0;
 		ok = (bo & 2) ? zero : !zero;
 	}
 	if (!(bo & 16)) {
@@ -316,17 +277,17 @@ std::vector<Next> run_addic(z3::context &c, uint32_t w, uint32_t pc, State &st, 
 	return fall(c, pc);
 }
 // Often rA + SI lands next to a carry.
-uint32_t gen_carry(const Form &f, std::mt19937 &g, uint32_t regs[36], bool negate)
+uint32_t gen_carry(const Form &f, std::mt19937 &g, Regs &regs, bool negate)
 {
 	unsigned rt = reg(g), ra = reg(g);
 	uint32_t si = g() & 0xffff;
 	if (g() % 2) {
 		uint32_t want = uint32_t(-int32_t(int16_t(si))) + g() % 3 - 1;
-		regs[ra] = negate ? ~want : want;
+		regs.r(ra) = negate ? ~want : want;
 	}
 	return f.encode({{Field::RT, rt}, {Field::RA, ra}, {Field::SI, si}});
 }
-uint32_t gen_addic(const Form &f, std::mt19937 &g, uint32_t regs[36]) { return gen_carry(f, g, regs, false); }
+uint32_t gen_addic(const Form &f, std::mt19937 &g, Regs &regs) { return gen_carry(f, g, regs, false); }
 
 std::vector<Next> run_subfic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
@@ -335,7 +296,7 @@ std::vector<Next> run_subfic(z3::context &c, uint32_t w, uint32_t pc, State &st,
 	record(st, opRT(w), a + b + 1, false);
 	return fall(c, pc);
 }
-uint32_t gen_subfic(const Form &f, std::mt19937 &g, uint32_t regs[36]) { return gen_carry(f, g, regs, true); }
+uint32_t gen_subfic(const Form &f, std::mt19937 &g, Regs &regs) { return gen_carry(f, g, regs, true); }
 
 // Logical immediates: rA = rS op UI, andi. always records.
 template <int Op>
@@ -369,7 +330,7 @@ std::vector<Next> run_cmp(z3::context &c, uint32_t w, uint32_t pc, State &st, st
 	expr b = Imm ? num(c, Signed ? uint32_t(opSI(w)) : opUI(w)) : st.r(opRB(w));
 	expr lt = Signed ? a < b : z3::ult(a, b);
 	expr gt = Signed ? a > b : z3::ugt(a, b);
-	st.v[CR0 + opBF(w)] = cr_field(lt, gt, st);
+	st[CR0 + opBF(w)] = cr_field(lt, gt, st);
 	return fall(c, pc);
 }
 
@@ -446,18 +407,17 @@ std::vector<Next> run_store(z3::context &c, uint32_t w, uint32_t pc, State &st, 
 // A displacement that rA = 0 takes for the address itself: into a window
 // on either side of 0, leaving room for a word.  r0 points elsewhere, into
 // the main window.
-int32_t disp_alone(
-	std::mt19937 &g, uint32_t regs[36], const Window &low, const Window &high, const Window &main)
+int32_t disp_alone(std::mt19937 &g, Regs &regs, const Window &low, const Window &high, const Window &main)
 {
 	const Window &w = g() % 2 ? low : high;
 	uint32_t ea = w.start + g() % (w.end - w.start - 4);
-	regs[0] = main.start + 0x100 + g() % (main.end - main.start - 0x200) - ea;
+	regs.r(0) = main.start + 0x100 + g() % (main.end - main.start - 0x200) - ea;
 	return int32_t(ea);
 }
 
 // A load or store of F: its address in the data windows (a load) or the
 // store windows (a store), by each way the form can reach it.
-uint32_t gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_access(const Form &f, std::mt19937 &g, Regs &regs)
 {
 	using F = Field;
 	bool st = f.kind == Kind::Store;
@@ -477,7 +437,7 @@ uint32_t gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
 		do
 			ra = 1 + g() % 31;
 		while (!base_ok(ra));
-		regs[ra] = inside() - uint32_t(d);
+		regs.r(ra) = inside() - uint32_t(d);
 		// A store from rA stores the address it is to reach, less D.
 		return f.encode({{RT, rt}, {F::RA, ra}, {F::D, uint32_t(d)}});
 	}
@@ -487,8 +447,8 @@ uint32_t gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
 	// points a few bytes on, at other bytes of the window.
 	if (!f.update && g() % 4 == 0) {
 		if (rb)
-			regs[0] = 1 + g() % 64;
-		regs[rb] = ea;
+			regs.r(0) = 1 + g() % 64;
+		regs.r(rb) = ea;
 		return f.encode({{RT, rt}, {F::RB, rb}});
 	}
 	unsigned ra;
@@ -497,13 +457,13 @@ uint32_t gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
 	while (!base_ok(ra));
 	// rA = rB: the address is twice the register.
 	if (g() % 8 == 0) {
-		regs[ra] = (ea & ~1u) / 2;
+		regs.r(ra) = (ea & ~1u) / 2;
 		return f.encode({{RT, rt}, {F::RA, ra}, {F::RB, ra}});
 	}
 	while (ra == rb || !base_ok(ra))
 		ra = 1 + g() % 31;
-	regs[rb] = (g() & 1) ? g() : g() % 64;
-	regs[ra] = ea - regs[rb];
+	regs.r(rb) = (g() & 1) ? g() : g() % 64;
+	regs.r(ra) = ea - regs.r(rb);
 	return f.encode({{RT, rt}, {F::RA, ra}, {F::RB, rb}});
 }
 
@@ -511,13 +471,13 @@ uint32_t gen_access(const Form &f, std::mt19937 &g, uint32_t regs[36])
 template <unsigned Spr>
 std::vector<Next> run_mtspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	st.v[Spr] = st.r(opRT(w));
+	st[Spr] = st.r(opRT(w));
 	return fall(c, pc);
 }
 template <unsigned Spr>
 std::vector<Next> run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	st.r(opRT(w)) = st.v[Spr];
+	st.r(opRT(w)) = st[Spr];
 	return fall(c, pc);
 }
 
@@ -540,17 +500,17 @@ std::vector<Next> run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st
 	default: throw std::logic_error("internal error: no CR logic of that extended opcode");
 	}
 	unsigned bt = opRT(w), f = bt / 4, at = 3 - bt % 4;
-	expr old = st.v[CR0 + f];
+	expr old = st[CR0 + f];
 	expr field = at == 3 ? z3::concat(r, old.extract(2, 0))
 		: at == 0    ? z3::concat(old.extract(3, 1), r)
 			     : z3::concat(old.extract(3, at + 1), z3::concat(r, old.extract(at - 1, 0)));
-	st.v[CR0 + f] = field.simplify();
+	st[CR0 + f] = field.simplify();
 	return fall(c, pc);
 }
 
 std::vector<Next> run_mcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	st.v[CR0 + opBF(w)] = st.v[CR0 + fld(Field::BFA, w)];
+	st[CR0 + opBF(w)] = st[CR0 + fld(Field::BFA, w)];
 	return fall(c, pc);
 }
 
@@ -559,11 +519,11 @@ template <bool Links>
 std::vector<Next> run_b(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	if (Links)
-		st.v[LR] = num(c, pc + 4);
+		st[LR] = num(c, pc + 4);
 	return {{c.bool_val(true), num(c, pc + opLI(w))}};
 }
 // b and bl alike: the form has LK fixed.
-uint32_t gen_b(const Form &f, std::mt19937 &g, uint32_t[36])
+uint32_t gen_b(const Form &f, std::mt19937 &g, Regs &)
 {
 	return f.encode({{Field::LI, uint32_t(disp(g)) >> 2}});
 }
@@ -575,11 +535,11 @@ std::vector<Next> run_bc(z3::context &c, uint32_t w, uint32_t pc, State &st, std
 {
 	expr cond = branch_cond(c, w, st);
 	if (Links)
-		st.v[LR] = num(c, pc + 4);
+		st[LR] = num(c, pc + 4);
 	return branch_to(c, cond, num(c, pc + opBD(w)), pc);
 }
 // bc and bcl alike.
-uint32_t gen_bc(const Form &f, std::mt19937 &g, uint32_t[36])
+uint32_t gen_bc(const Form &f, std::mt19937 &g, Regs &)
 {
 	return f.encode({{Field::BO, bo_any(g)}, {Field::BI, reg(g)}, {Field::BD, uint32_t(disp(g)) >> 2}});
 }
@@ -590,11 +550,11 @@ std::vector<Next> run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, 
 	expr s = st.r(opRT(w));
 	for (unsigned i = 0; i < 8; i++)
 		if (fld(Field::FXM, w) >> (7 - i) & 1)
-			st.v[CR0 + i] = s.extract(31 - 4 * i, 28 - 4 * i).simplify();
+			st[CR0 + i] = s.extract(31 - 4 * i, 28 - 4 * i).simplify();
 	return fall(c, pc);
 }
 // Often one field alone, to tell the fields apart.
-uint32_t gen_mtcrf(const Form &f, std::mt19937 &g, uint32_t[36])
+uint32_t gen_mtcrf(const Form &f, std::mt19937 &g, Regs &)
 {
 	uint32_t fxm = g() % 2 ? 0x80u >> g() % 8 : g() & 0xff;
 	return f.encode({{Field::RS, reg(g)}, {Field::FXM, fxm}});
@@ -605,7 +565,7 @@ uint32_t gen_mtcrf(const Form &f, std::mt19937 &g, uint32_t[36])
 template <unsigned Reg>
 std::vector<Next> run_bcreg(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	expr target = (st.v[Reg] & num(c, ~3u)).simplify();
+	expr target = (st[Reg] & num(c, ~3u)).simplify();
 	expr cond = branch_cond(c, w, st);
 	return branch_to(c, cond, target, pc);
 }
@@ -614,16 +574,16 @@ uint32_t aim_code(std::mt19937 &g)
 {
 	return CODE_WINDOW + 0x100 + g() % (CODE_WINDOW_END - CODE_WINDOW - 0x200);
 }
-uint32_t gen_bclr(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_bclr(const Form &f, std::mt19937 &g, Regs &regs)
 {
-	regs[35] = aim_code(g);
+	regs[LR] = aim_code(g);
 	return f.encode({{Field::BO, bo_any(g)}, {Field::BI, reg(g)}});
 }
 // Now and then CTR as drawn, 0 and 1 among it: a branch to 0.
-uint32_t gen_bcctr(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_bcctr(const Form &f, std::mt19937 &g, Regs &regs)
 {
 	if (g() % 4)
-		regs[34] = aim_code(g);
+		regs[CTR] = aim_code(g);
 	unsigned bo;
 	do
 		bo = bo_any(g);
@@ -638,7 +598,7 @@ const uint32_t SPR = 0xfc1fffff; // mtspr/mfspr with one SPR
 const uint32_t XL = 0xfc00ffff; // branch to LR/CTR, BH 0
 
 // A word of F with every operand field random, among its valid words.
-uint32_t gen_any(const Form &f, std::mt19937 &g, uint32_t[36])
+uint32_t gen_any(const Form &f, std::mt19937 &g, Regs &)
 {
 	uint32_t w;
 	do
@@ -657,27 +617,27 @@ std::vector<Next> run_isel(z3::context &c, uint32_t w, uint32_t pc, State &st, s
 	record(st, opRT(w), z3::ite(pick, ra_or_zero(c, st, w), st.r(opRB(w))), false);
 	return fall(c, pc);
 }
-bool bc_set(uint32_t w, const uint32_t r[36]) { return r[32] >> (31 - opBC(w)) & 1; }
-bool bc_clear(uint32_t w, const uint32_t r[36]) { return !bc_set(w, r); }
+bool bc_set(uint32_t w, const Regs &r) { return r.cr() >> (31 - opBC(w)) & 1; }
+bool bc_clear(uint32_t w, const Regs &r) { return !bc_set(w, r); }
 
 // addze: rT = rA + CA, and CA its carry out.
 std::vector<Next> run_addze(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
-	expr a = st.r(opRA(w)), ca = bit(st.v[XER], 29);
+	expr a = st.r(opRA(w)), ca = bit(st[XER], 29);
 	set_ca(st, carry(a, num(c, 0), ca));
 	record(st, opRT(w), a + z3::zext(ca, 31), opRc(w));
 	return fall(c, pc);
 }
-bool ca_in(const uint32_t r[36]) { return r[33] >> 29 & 1; }
-bool ca_clear(uint32_t, const uint32_t r[36]) { return !ca_in(r); }
-bool ca_set(uint32_t, const uint32_t r[36]) { return ca_in(r); }
-bool ca_out(uint32_t w, const uint32_t r[36]) { return ca_in(r) && r[opRA(w)] == 0xffffffff; }
+bool ca_in(const Regs &r) { return r[XER] >> 29 & 1; }
+bool ca_clear(uint32_t, const Regs &r) { return !ca_in(r); }
+bool ca_set(uint32_t, const Regs &r) { return ca_in(r); }
+bool ca_out(uint32_t w, const Regs &r) { return ca_in(r) && r.r(opRA(w)) == 0xffffffff; }
 // Often rA all ones, a carry out when CA is set.
-uint32_t gen_addze(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_addze(const Form &f, std::mt19937 &g, Regs &regs)
 {
 	uint32_t w = gen_any(f, g, regs);
 	if (g() % 4 == 0)
-		regs[opRA(w)] = 0xffffffff;
+		regs.r(opRA(w)) = 0xffffffff;
 	return w;
 }
 
@@ -690,16 +650,16 @@ std::vector<Next> run_cntlzw(z3::context &c, uint32_t w, uint32_t pc, State &st,
 	record(st, opRA(w), n, opRc(w));
 	return fall(c, pc);
 }
-bool rs_zero(uint32_t w, const uint32_t r[36]) { return r[opRT(w)] == 0; }
-bool rs_top(uint32_t w, const uint32_t r[36]) { return r[opRT(w)] >> 31; }
+bool rs_zero(uint32_t w, const Regs &r) { return r.r(opRT(w)) == 0; }
+bool rs_top(uint32_t w, const Regs &r) { return r.r(opRT(w)) >> 31; }
 // rS often a single bit, or a top bit with anything below it.
-uint32_t gen_cntlzw(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_cntlzw(const Form &f, std::mt19937 &g, Regs &regs)
 {
 	uint32_t w = gen_any(f, g, regs), top = 0x80000000u >> g() % 32;
 	switch (g() % 4) {
-	case 0: regs[opRT(w)] = 0; break;
-	case 1: regs[opRT(w)] = top; break;
-	case 2: regs[opRT(w)] = top | (g() & (top - 1)); break;
+	case 0: regs.r(opRT(w)) = 0; break;
+	case 1: regs.r(opRT(w)) = top; break;
+	case 2: regs.r(opRT(w)) = top | (g() & (top - 1)); break;
 	}
 	return w;
 }
@@ -713,15 +673,15 @@ std::vector<Next> run_shift(z3::context &c, uint32_t w, uint32_t pc, State &st, 
 	record(st, opRA(w), Right ? z3::lshr(s, n) : z3::shl(s, n), opRc(w));
 	return fall(c, pc);
 }
-bool rb_32(uint32_t w, const uint32_t r[36]) { return r[opRB(w)] & 32; }
-bool rb_below_32(uint32_t w, const uint32_t r[36]) { return !rb_32(w, r) && (r[opRB(w)] & 31); }
-bool rb_high(uint32_t w, const uint32_t r[36]) { return r[opRB(w)] & ~63u; }
+bool rb_32(uint32_t w, const Regs &r) { return r.r(opRB(w)) & 32; }
+bool rb_below_32(uint32_t w, const Regs &r) { return !rb_32(w, r) && (r.r(opRB(w)) & 31); }
+bool rb_high(uint32_t w, const Regs &r) { return r.r(opRB(w)) & ~63u; }
 // rB a shift amount, now and then with bits above the six that count.
-uint32_t gen_shift(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_shift(const Form &f, std::mt19937 &g, Regs &regs)
 {
 	uint32_t w = gen_any(f, g, regs);
 	if (g() % 4)
-		regs[opRB(w)] = (g() % 2 ? g() & ~63u : 0) | g() % 64;
+		regs.r(opRB(w)) = (g() % 2 ? g() & ~63u : 0) | g() % 64;
 	return w;
 }
 
@@ -731,20 +691,20 @@ std::vector<Next> run_mulli(z3::context &c, uint32_t w, uint32_t pc, State &st, 
 	record(st, opRT(w), st.r(opRA(w)) * num(c, opSI(w)), false);
 	return fall(c, pc);
 }
-bool product_overflows(uint32_t w, const uint32_t r[36])
+bool product_overflows(uint32_t w, const Regs &r)
 {
-	int64_t p = int64_t(int32_t(r[opRA(w)])) * opSI(w);
+	int64_t p = int64_t(int32_t(r.r(opRA(w)))) * opSI(w);
 	return p != int64_t(int32_t(uint32_t(p)));
 }
-bool product_fits(uint32_t w, const uint32_t r[36]) { return !product_overflows(w, r); }
-bool ra_negative(uint32_t w, const uint32_t r[36]) { return r[opRA(w)] >> 31; }
+bool product_fits(uint32_t w, const Regs &r) { return !product_overflows(w, r); }
+bool ra_negative(uint32_t w, const Regs &r) { return r.r(opRA(w)) >> 31; }
 
 std::vector<Next> run_mfcr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
 {
 	st.r(opRT(w)) = st.cr().simplify();
 	return fall(c, pc);
 }
-bool fxm_all(uint32_t w, const uint32_t[36]) { return fld(Field::FXM, w) == 0xff; }
+bool fxm_all(uint32_t w, const Regs &) { return fld(Field::FXM, w) == 0xff; }
 
 // lmw and stmw: rT (rS) up to r31, a word each, from EA on.  An lmw whose
 // rA is among the registers it loads is no valid word.
@@ -762,10 +722,10 @@ std::vector<Next> run_multiple(z3::context &c, uint32_t w, uint32_t pc, State &s
 	return fall(c, pc);
 }
 bool lmw_ok(uint32_t w) { return opRA(w) < opRT(w); }
-bool rt_31(uint32_t w, const uint32_t[36]) { return opRT(w) == 31; }
+bool rt_31(uint32_t w, const Regs &) { return opRT(w) == 31; }
 // A word-aligned address with room for every word, in the data windows
 // (lmw) or the store windows (stmw); by rA = 0 too, the displacement alone.
-uint32_t gen_multiple(const Form &f, std::mt19937 &g, uint32_t regs[36])
+uint32_t gen_multiple(const Form &f, std::mt19937 &g, Regs &regs)
 {
 	using F = Field;
 	bool st = f.kind == Kind::Store;
@@ -790,7 +750,7 @@ uint32_t gen_multiple(const Form &f, std::mt19937 &g, uint32_t regs[36])
 	const Window &w = ws[0];
 	uint32_t at = (w.start + 0x100 + g() % (w.end - w.start - 0x200)) & ~3u;
 	uint32_t d = uint32_t(int32_t(int16_t(g())) & ~3);
-	regs[ra] = at - d;
+	regs.r(ra) = at - d;
 	return f.encode({{RT, rt}, {F::RA, ra}, {F::D, d}});
 }
 
@@ -852,7 +812,7 @@ Form relative(const char *name, std::vector<std::string> cs_ids, uint32_t match,
 
 // bclr and bcctr: to the word VIA (LR or CTR) points at.  With LK set, a
 // call to a register, known only to be refused: no semantics.
-template <Var Via, bool Links>
+template <Reg Via, bool Links>
 Form through(const char *name, std::vector<std::string> cs_ids, uint32_t match, bool (*valid)(uint32_t),
 	Sampler sample)
 {
@@ -867,12 +827,12 @@ Form through(const char *name, std::vector<std::string> cs_ids, uint32_t match, 
 
 // mtctr and mtlr, mfctr and mflr.  A move to LR is the one the proof asks
 // about (special-registers).
-template <Var Spr> Form move_to(const char *name)
+template <Reg Spr> Form move_to(const char *name)
 {
 	return {name, {name}, SPR, 0x7c0003a6 | (Spr == CTR ? 9u : 8u) << 16, always,
 		Spr == LR ? Kind::MoveToSpr : Kind::Plain, run_mtspr<Spr>, gen_any, {Field::RS}};
 }
-template <Var Spr> Form move_from(const char *name)
+template <Reg Spr> Form move_from(const char *name)
 {
 	Form f{name, {name}, SPR, 0x7c0002a6 | (Spr == CTR ? 9u : 8u) << 16, always, Kind::Plain,
 		run_mfspr<Spr>, gen_any, {Field::RT}};
@@ -1049,7 +1009,7 @@ Step step(const Form &f, uint32_t word, uint32_t pc, const State &st)
 		throw std::logic_error(
 			std::string("internal error: the form ") + f.name + " has no semantics");
 	Step out{st, {}, {}};
-	out.next = f.run(st.v[0].ctx(), word, pc, out.state, out.accesses);
+	out.next = f.run(st[0].ctx(), word, pc, out.state, out.accesses);
 	return out;
 }
 
@@ -1081,7 +1041,7 @@ bool Form::has(Field f) const { return std::find(operands.begin(), operands.end(
 namespace {
 
 // Every case of F's operands, each with whether WORD from REGS shows it.
-void each_case(const Form &f, uint32_t word, const uint32_t regs[36],
+void each_case(const Form &f, uint32_t word, const Regs &regs,
 	const std::function<void(const std::string &, bool)> &say)
 {
 	std::vector<FieldAt> regs_of;
@@ -1116,8 +1076,8 @@ void each_case(const Form &f, uint32_t word, const uint32_t regs[36],
 				say(n + " = cr" + std::to_string(k) + " alone", v == 0x80u >> k);
 			break;
 		case Sort::Ctr:
-			say("CTR = 0", regs[34] == 0);
-			say("CTR = 1", regs[34] == 1);
+			say("CTR = 0", regs[CTR] == 0);
+			say("CTR = 1", regs[CTR] == 1);
 			break;
 		}
 	}
@@ -1143,10 +1103,10 @@ std::vector<std::string> sample_cases(const Form &f)
 	// fixed search over the form's free bits, with CTR at each of its cases.
 	std::set<std::string> possible;
 	std::mt19937 g(1);
-	uint32_t regs[36] = {};
+	Regs regs;
 	for (unsigned i = 0; i < 8192; i++) {
 		uint32_t word = f.match | (g() & ~f.mask);
-		regs[34] = i % 2;
+		regs[CTR] = i % 2;
 		if (f.valid(word))
 			each_case(f, word, regs, [&](const std::string &n, bool shown) {
 				if (shown)
@@ -1164,7 +1124,7 @@ std::vector<std::string> sample_cases(const Form &f)
 	return out;
 }
 
-std::vector<std::string> cases_shown(const Form &f, uint32_t word, const uint32_t regs[36])
+std::vector<std::string> cases_shown(const Form &f, uint32_t word, const Regs &regs)
 {
 	std::vector<std::string> out;
 	each_case(f, word, regs, [&](const std::string &n, bool shown) {

@@ -20,12 +20,6 @@
 
 #include "regs.h"
 
-// Indices into State::v.  CR is kept as its eight 4-bit fields so that a
-// loop that sets CR0 still leaves CR2-CR4 recognisably untouched.  Regs,
-// the plain numbers, has CR whole: from_regs and to_regs go between them.
-enum Var : unsigned { R0 = 0, CR0 = 32, XER = 40, CTR, LR, NVARS };
-std::string var_name(unsigned v);
-
 // Memory as a value: the bytes stored, oldest first, over a base that says
 // what every other byte holds.  A byte is read as an ite-chain over the
 // stores whose address may be its own, the newest first: a stored address
@@ -52,24 +46,21 @@ struct Memory {
 	z3::expr byte(const z3::expr &addr) const;
 };
 
-struct State {
-	std::vector<z3::expr> v;
+// The registers as terms, CR as its fields (regs.h), and the memory.
+struct State : RegFile<z3::expr> {
+	State(RegFile<z3::expr> regs, Memory mem) : RegFile(std::move(regs)), mem(std::move(mem)) {}
 	Memory mem;
-	z3::expr &r(unsigned i) { return v[R0 + i]; }
-	const z3::expr &r(unsigned i) const { return v[R0 + i]; }
-	z3::expr cr() const; // the 32-bit CR assembled from its fields
-	void set_cr(const z3::expr &cr32);
 };
+template <> z3::expr RegFile<z3::expr>::cr() const;
+template <> void RegFile<z3::expr>::set_cr(const z3::expr &whole);
 
 // A state whose every register is a fresh constant named PREFIX + its name, over
 // the memory BASE.
 State fresh_state(z3::context &c, const std::string &prefix, std::function<z3::expr(const z3::expr &)> base);
-// The registers of R as numerals, over the memory BASE; and back, for a
-// state whose registers are all numerals (else std::runtime_error).
-State from_regs(z3::context &c, const Regs &r, std::function<z3::expr(const z3::expr &)> base);
-// R's register at State::v's index V, as a numeral.
-z3::expr value_of(z3::context &c, const Regs &r, unsigned v);
-Regs to_regs(const State &);
+// Registers R as numerals, and back: a register that is no numeral throws
+// std::runtime_error.
+RegFile<z3::expr> numerals(z3::context &c, const Regs &r);
+Regs numbers(const RegFile<z3::expr> &r);
 
 // One access to memory: a big-endian load or store of WIDTH bytes (1, 2 or
 // 4) at ADDR, VALUE 8 * WIDTH bits: what was loaded, or what was stored.
@@ -130,15 +121,14 @@ enum class Field {
 };
 
 // A special case of the values a form reads, not of its operand fields
-// alone (a shift of 32 or more, a carry in): shown by WORD run from REGS
-// (r0-r31, CR, XER, CTR, LR).
+// alone (a shift of 32 or more, a carry in): shown by WORD run from REGS.
 struct Case {
 	const char *name;
-	bool (*shown)(uint32_t word, const uint32_t regs[36]);
+	bool (*shown)(uint32_t word, const Regs &regs);
 };
 
 struct Form;
-using Sampler = uint32_t (*)(const Form &, std::mt19937 &, uint32_t regs[36]);
+using Sampler = uint32_t (*)(const Form &, std::mt19937 &, Regs &regs);
 using Run = std::vector<Next> (*)(z3::context &, uint32_t word, uint32_t pc, State &, std::vector<Access> &);
 
 // Everything about one form, in one place: its encoding, its kind and what
@@ -158,7 +148,7 @@ struct Form {
 	unsigned width = 0; // bytes a load or store moves
 	bool indexed = false; // a load or store addressed by rA + rB
 	bool update = false; // a load or store that writes its address to rA
-	unsigned via = NVARS; // the register a branch takes its target from (LR, CTR)
+	unsigned via = NREGS; // the register a branch takes its target from (LR, CTR)
 	bool links = false; // sets LR to the next word: a call
 	Op op = Op::Other;
 	// Its samples must show each of these too, besides its operands' cases.
@@ -190,7 +180,7 @@ Step step(const Form &f, uint32_t word, uint32_t pc, const State &st);
 // Only cases that a valid word of the form can show; and then every one of
 // the form's own cases (Form::cases).
 std::vector<std::string> sample_cases(const Form &);
-// Those that WORD, run from REGS (r0-r31, CR, XER, CTR, LR), shows.
-std::vector<std::string> cases_shown(const Form &, uint32_t word, const uint32_t regs[36]);
+// Those that WORD, run from REGS, shows.
+std::vector<std::string> cases_shown(const Form &, uint32_t word, const Regs &regs);
 
 #endif

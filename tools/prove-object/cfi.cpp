@@ -84,9 +84,9 @@ std::vector<Group> unwind_rules(const DebugChecks &d, const PathState &st, uint3
 	if (row.ra != DW_LR)
 		held(ra,
 			{std::nullopt, "the return address is column " + std::to_string(row.ra) + ", not lr"},
-			k.init.m.v[LR], Property::UnwindReturnAddress, "the return address at " + hex(at));
+			k.init.m[LR], Property::UnwindReturnAddress, "the return address at " + hex(at));
 	else
-		held(ra, recovered(d, st, at, DW_LR, rule(DW_LR)), k.init.m.v[LR],
+		held(ra, recovered(d, st, at, DW_LR, rule(DW_LR)), k.init.m[LR],
 			Property::UnwindReturnAddress, "the return address at " + hex(at));
 	for (unsigned r = 2; r < 32; r++)
 		if (callee_saved(r))
@@ -95,14 +95,14 @@ std::vector<Group> unwind_rules(const DebugChecks &d, const PathState &st, uint3
 				"the caller's r" + std::to_string(r) + " at " + hex(at));
 	for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++) {
 		RegRule ru = rule(DW_CR0 + f);
-		DwValue v{st.m.v[CR0 + f], ""};
+		DwValue v{st.m[CR0 + f], ""};
 		// A saved CR is the whole word: the field is its own 4 bits of it.
 		if (ru.kind == RegRule::Expression) {
 			v = dw_location_value(ru.e, d.env(st, at));
 			if (v.v)
 				v.v = v.v->extract(31 - 4 * f, 28 - 4 * f).simplify();
 		}
-		held(saved, v, k.init.m.v[CR0 + f], Property::UnwindSavedRegisters,
+		held(saved, v, k.init.m[CR0 + f], Property::UnwindSavedRegisters,
 			"the caller's cr" + std::to_string(f) + " at " + hex(at));
 	}
 	for (Group *x : {&first, &ra, &saved})

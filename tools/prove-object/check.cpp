@@ -75,7 +75,7 @@ std::string Check::loop_checked(const LoopRun &l)
 			}
 			if (all) {
 				ranked = true;
-				ranking = " ranked by " + slot_name(v) + (up ? " rising" : " falling");
+				ranking = " ranked by " + v.name() + (up ? " rising" : " falling");
 				break;
 			}
 		}

@@ -107,13 +107,13 @@ std::string record_differs(
 		unsigned ra = f.field(Field::RA, w), rt = f.field(Field::RT, w);
 		uint32_t addr = number(s.accesses[0].addr);
 		uint32_t base = addr -
-			(f.indexed ? before.gpr[f.field(Field::RB, w)]
+			(f.indexed ? before.r(f.field(Field::RB, w))
 				   : uint32_t(int16_t(f.field(Field::D, w))));
-		if (base != before.gpr[ra] && !(ra == 0 && base == 0))
+		if (base != before.r(ra) && !(ra == 0 && base == 0))
 			return says(f.indexed ? "it is addressed by rA + rB" : "it is addressed by rA + D");
-		if (f.update && after.gpr[ra] != addr)
+		if (f.update && after.r(ra) != addr)
 			return says("it writes its address to rA");
-		if (!f.update && (f.kind == Kind::Store || ra != rt) && after.gpr[ra] != before.gpr[ra])
+		if (!f.update && (f.kind == Kind::Store || ra != rt) && after.r(ra) != before.r(ra))
 			return says("it leaves rA");
 	}
 	bool branches = f.kind == Kind::Branch || f.kind == Kind::Call;
@@ -122,8 +122,8 @@ std::string record_differs(
 			number(s.next[0].target) != pc + 4))
 		return says("it goes on to the next word");
 	if (branches) {
-		uint32_t to = f.via == LR  ? before.lr & ~3u
-			: f.via == CTR     ? before.ctr & ~3u
+		uint32_t to = f.via == LR  ? before[LR] & ~3u
+			: f.via == CTR     ? before[CTR] & ~3u
 			: f.has(Field::LI) ? pc + uint32_t(int32_t(f.field(Field::LI, w) << 8) >> 6)
 					   : pc + uint32_t(int32_t(f.field(Field::BD, w) << 18) >> 16);
 		if (s.next.empty() || number(s.next[0].target) != to)
@@ -131,9 +131,9 @@ std::string record_differs(
 					: f.via == CTR ? "it branches through CTR"
 						       : "it branches to an offset from itself");
 	}
-	if (f.links                                 ? after.lr != pc + 4
-			: f.kind == Kind::MoveToSpr ? after.lr != before.gpr[f.field(Field::RS, w)]
-						    : after.lr != before.lr)
+	if (f.links                                 ? after[LR] != pc + 4
+			: f.kind == Kind::MoveToSpr ? after[LR] != before.r(f.field(Field::RS, w))
+						    : after[LR] != before[LR])
 		return says(f.links                         ? "it sets LR to the next word"
 				: f.kind == Kind::MoveToSpr ? "it moves rS to LR"
 							    : "it leaves LR");
@@ -141,15 +141,15 @@ std::string record_differs(
 		return says(f.links ? "it links without being a call" : "it is a call without linking");
 	if (f.op == Op::AddImmediate) {
 		unsigned ra = f.field(Field::RA, w);
-		uint32_t base = after.gpr[f.field(Field::RT, w)] - uint32_t(int16_t(f.field(Field::SI, w)));
-		if (base != before.gpr[ra] && !(ra == 0 && base == 0))
+		uint32_t base = after.r(f.field(Field::RT, w)) - uint32_t(int16_t(f.field(Field::SI, w)));
+		if (base != before.r(ra) && !(ra == 0 && base == 0))
 			return says("it adds SI to rA");
 	}
 	if (f.op == Op::CompareImmediate) {
 		uint32_t imm =
 			f.has(Field::SI) ? uint32_t(int16_t(f.field(Field::SI, w))) : f.field(Field::UI, w);
-		bool eq = after.cr >> (29 - 4 * f.field(Field::BF, w)) & 1;
-		if (eq != (before.gpr[f.field(Field::RA, w)] == imm))
+		bool eq = after[CR0 + f.field(Field::BF, w)] >> 1 & 1;
+		if (eq != (before.r(f.field(Field::RA, w)) == imm))
 			return says("it compares rA with its immediate");
 	}
 	return "";
@@ -170,7 +170,7 @@ std::string differs(
 	const Form *model = &table.at(size_t(in.form - forms().data()));
 	if (!model || !model->run)
 		return "the form has no semantics here";
-	Step s = step(*model, l.insn, l.pc, from_regs(c, l.before, window_byte));
+	Step s = step(*model, l.insn, l.pc, State(numerals(c, l.before), Memory{{}, window_byte}));
 	for (const Access &x : s.accesses)
 		for (unsigned j = 0; j < x.width; j++)
 			if (!(x.store ? in_store_windows(number(x.addr) + j)
@@ -178,11 +178,11 @@ std::string differs(
 				return std::string("the sample ") +
 					(x.store ? "stores outside the store" : "loads outside the data") +
 					" windows";
-	Regs mine = to_regs(s.state);
-	for (unsigned i = 0; i < Regs::NFIELDS; i++)
-		if (mine.at(i) != l.after.at(i))
-			return Regs::name(i) + " " + hex8(l.after.at(i)) + " on the target, " +
-				hex8(mine.at(i)) + " here";
+	Regs mine = numbers(s.state);
+	for (unsigned i = 0; i < NREGS; i++)
+		if (mine[i] != l.after[i])
+			return reg_name(i) + " " + hex_digits(l.after[i], reg_bits(i) / 4) +
+				" on the target, " + hex_digits(mine[i], reg_bits(i) / 4) + " here";
 	std::string mem = stored(s.accesses);
 	if (mem != l.stored)
 		return "the store windows hold " + l.stored + " on the target, " + mem + " here";
@@ -194,10 +194,7 @@ std::string differs(
 			if (std::string r = record_differs(*model, l.insn, l.pc, l.before, mine, s);
 				!r.empty())
 				return r;
-			uint32_t regs[36];
-			for (unsigned i = 0; i < Regs::NFIELDS; i++)
-				regs[i] = l.before.at(i);
-			shown = cases_shown(*in.form, l.insn, regs);
+			shown = cases_shown(*in.form, l.insn, l.before);
 			return "";
 		}
 	return "no successor holds";
@@ -208,14 +205,14 @@ std::string differs(
 void print_samples(unsigned n, unsigned seed, const std::string &cpu, std::ostream &out)
 {
 	std::mt19937 g(seed);
-	uint32_t regs[36];
+	Regs regs;
 	auto draw = [&](const Form &f) {
 		for (unsigned j = 0; j < 32; j++)
-			regs[j] = edgy(g);
-		regs[32] = g();
-		regs[33] = (g() & 7) << 29;
-		regs[34] = edgy(g);
-		regs[35] = edgy(g);
+			regs.r(j) = edgy(g);
+		regs.set_cr(g());
+		regs[XER] = (g() & 7) << 29;
+		regs[CTR] = edgy(g);
+		regs[LR] = edgy(g);
 		return f.sample(f, g, regs);
 	};
 	auto print = [&](const Form &f, uint32_t word) {
@@ -224,8 +221,7 @@ void print_samples(unsigned n, unsigned seed, const std::string &cpu, std::ostre
 			(f.cpu ? std::string("@") + (cpu.empty() ? "default" : cpu) : "");
 		l.insn = word;
 		l.pc = SAMPLE_PC;
-		for (unsigned i = 0; i < Regs::NFIELDS; i++)
-			l.before.at(i) = regs[i];
+		l.before = regs;
 		out << l.input() << '\n';
 	};
 	for (const Form &f : forms()) {

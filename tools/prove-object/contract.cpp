@@ -6,9 +6,9 @@
 
 using z3::expr;
 
-std::string slot_name(unsigned v)
+std::string Slot::name() const
 {
-	return v == LOADS ? "loads" : v > LOADS ? "frame+" + std::to_string(4 * (v - NSLOTS)) : var_name(v);
+	return kind == Loads ? "loads" : kind == Frame ? "frame+" + std::to_string(4 * i) : reg_name(i);
 }
 
 std::vector<expr> fresh_frame(z3::context &c, const std::string &prefix, uint32_t n)
@@ -61,7 +61,7 @@ Contract::Contract(z3::context &c) :
 
 std::vector<expr> Contract::entry_facts(uint32_t align, uint32_t entry, uint32_t end) const
 {
-	expr lr = init.m.v[LR];
+	expr lr = init.m[LR];
 	return {
 		(base & num(align - 1)) == 0, z3::ule(base, num(0u - end)), // the routine ends below 2^32
 		(lr & 3) == 0,
@@ -106,9 +106,9 @@ std::vector<Group> Contract::at_instruction(const PathState &st, uint32_t at) co
 {
 	std::vector<Group> g;
 	for (unsigned r : FIXED_REGISTERS)
-		g.push_back({{[this, now = st.m.v[R0 + r], r] {
+		g.push_back({{[this, now = st.m[R0 + r], r] {
 				      // r1 moves once, by the frame, and back.
-				      return rule::fixed(r, now, init.m.v[R0 + r], frame);
+				      return rule::fixed(r, now, init.m[R0 + r], frame);
 			      },
 			Property::FixedRegisters,
 			"r" + std::to_string(r) + " may differ from its value on entry at " + hex(at), {}}});
@@ -118,7 +118,7 @@ std::vector<Group> Contract::at_instruction(const PathState &st, uint32_t at) co
 std::vector<Group> Contract::at_return(const PathState &st, uint32_t at) const
 {
 	std::vector<Group> g;
-	g.push_back({{[this, r3 = st.m.v[R0 + 3]] { return rule::count(r3, maxlen, Z); }, Property::Count,
+	g.push_back({{[this, r3 = st.m[R0 + 3]] { return rule::count(r3, maxlen, Z); }, Property::Count,
 		"r3 at the return from " + hex(at) + " may differ from the contract's count", {}}});
 	g.push_back({{[this, loads = st.loads] { return rule::up_to_count(loads, maxlen, Z); },
 		Property::ReadsUpToCount,
@@ -126,14 +126,14 @@ std::vector<Group> Contract::at_return(const PathState &st, uint32_t at) const
 	Group saved, fields;
 	for (unsigned i = 0; i < 32; i++)
 		if (callee_saved(i))
-			saved.push_back({[this, now = st.m.v[R0 + i], i] {
-						 return rule::preserved(now, init.m.v[R0 + i]);
+			saved.push_back({[this, now = st.m[R0 + i], i] {
+						 return rule::preserved(now, init.m[R0 + i]);
 					 },
 				Property::AbiPreserved,
 				"r" + std::to_string(i) + " may differ at the return from " + hex(at), {}});
 	for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
 		fields.push_back(
-			{[this, now = st.m.v[CR0 + f], f] { return rule::preserved(now, init.m.v[CR0 + f]); },
+			{[this, now = st.m[CR0 + f], f] { return rule::preserved(now, init.m[CR0 + f]); },
 				Property::AbiPreserved,
 				"cr" + std::to_string(f) + " may differ at the return from " + hex(at), {}});
 	g.push_back(saved);

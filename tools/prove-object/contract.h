@@ -143,28 +143,47 @@ inline z3::expr time_after_loop(const z3::expr &h_loads, uint64_t r, uint64_t d,
 }
 } // namespace rule
 
-// What the proof follows along a path: the machine's state, the count
-// of the bytes loaded so far, which is the proof's own, not the
-// machine, and the words of the routine's stack frame, if it makes one.
-// Slot LOADS is the count, a slot below NVARS the machine's, slot
-// NSLOTS + i the frame's word i, at r1_entry - N + 4i.  The frame is kept
-// apart from the memory so that a loop's summary can treat its words as it
-// treats registers: a counter kept in the frame is then a slot like r9.
-constexpr unsigned LOADS = NVARS, NSLOTS = NVARS + 1;
+// A value of a path that a loop's summary treats alike: a register, the
+// count of the bytes loaded so far, which is the proof's own, not the
+// machine's, or word I of the routine's stack frame, at r1_entry - N + 4i.
+// The frame is kept apart from the memory so that a loop's summary can
+// treat its words as it treats registers: a counter kept in the frame is
+// then a slot like r9.
+struct Slot {
+	enum Kind : unsigned { Register, Loads, Frame } kind;
+	unsigned i = 0; // the register (regs.h), or the frame's word
+	static Slot reg(unsigned r) { return {Register, r}; }
+	bool operator<(const Slot &o) const { return kind != o.kind ? kind < o.kind : i < o.i; }
+	bool operator==(const Slot &o) const { return kind == o.kind && i == o.i; }
+	std::string name() const;
+};
+
+// What the proof follows along a path: the machine's state, and beside
+// it the count and the frame's words (32 bits each, big-endian as in
+// memory).
 struct PathState {
 	State m;
 	z3::expr loads;
-	std::vector<z3::expr> frame; // 32 bits each, big-endian as in memory
-	unsigned slots() const { return NSLOTS + unsigned(frame.size()); }
-	z3::expr &at(unsigned i) { return i == LOADS ? loads : i > LOADS ? frame[i - NSLOTS] : m.v[i]; }
-	const z3::expr &at(unsigned i) const
+	std::vector<z3::expr> frame;
+	// Every slot: the registers in their order, the count, the frame's words.
+	std::vector<Slot> slots() const
 	{
-		return i == LOADS ? loads : i > LOADS ? frame[i - NSLOTS] : m.v[i];
+		std::vector<Slot> all;
+		for (unsigned i = 0; i < NREGS; i++)
+			all.push_back(Slot::reg(i));
+		all.push_back({Slot::Loads});
+		for (unsigned i = 0; i < frame.size(); i++)
+			all.push_back({Slot::Frame, i});
+		return all;
 	}
+	z3::expr &at(Slot s)
+	{
+		return s.kind == Slot::Loads ? loads : s.kind == Slot::Frame ? frame.at(s.i) : m[s.i];
+	}
+	const z3::expr &at(Slot s) const { return const_cast<PathState *>(this)->at(s); }
 	z3::expr &r(unsigned i) { return m.r(i); }
 	const z3::expr &r(unsigned i) const { return m.r(i); }
 };
-std::string slot_name(unsigned v);
 
 // The proof's memory, the base of every State it makes: each byte a fresh
 // constant, one for each address term, the same for the same term.  Two

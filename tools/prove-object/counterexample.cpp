@@ -29,7 +29,7 @@ class Replay {
 public:
 	enum End { Returned, Faulted, Left, Hung, Stopped, Unknown };
 	End end = Hung;
-	State at; // where it returned
+	Regs at; // where it returned
 	uint64_t steps = 0;
 	std::vector<std::pair<uint32_t, unsigned>> loads; // offset from s, width
 
@@ -71,11 +71,11 @@ public:
 	{
 		auto number = [](const expr &e) { return uint32_t(e.simplify().get_numeral_uint64()); };
 		uint32_t pc = g.entry;
-		Num lr(number(st.v[LR])), at_base(base);
+		Num lr(number(st[LR])), at_base(base);
 		Memory laid_out{{}, [this](const expr &a) { return byte(a); }};
 		st.mem = laid_out;
 		State entry = st;
-		at = st;
+		at = numbers(st);
 		uint32_t top = number(entry.r(1));
 		// The offset into the frame of an access that lies wholly inside it,
 		// made while the frame is there (r1 below it, or the entry's word
@@ -91,7 +91,7 @@ public:
 					!rule::fixed(r, Num(number(st.r(r))), Num(number(entry.r(r))), frame);
 			if (!g.inside(pc)) {
 				end = rule::returns(Num(pc), lr, at_base) ? Returned : Left;
-				at = st;
+				at = numbers(st);
 				return;
 			}
 			auto it = g.insn.find(pc);
@@ -177,7 +177,7 @@ bool shown_on_target(Property prop) { return prop == Property::Count || prop == 
 // The judge of one run, by the contract's own rules on numbers.  A
 // property no run on numerals can show fails no run.
 Shows judge(
-	const Replay &r, Property prop, uint32_t maxlen, const std::vector<uint8_t> &bytes, const State &init)
+	const Replay &r, Property prop, uint32_t maxlen, const std::vector<uint8_t> &bytes, const Regs &init)
 {
 	// The bytes are laid out up to the first zero, or up to the bound
 	// with none zero, where Z may be any offset past them.
@@ -185,9 +185,7 @@ Shows judge(
 	while (z < bytes.size() && bytes[z])
 		z++;
 	Num ml(maxlen), Z(z);
-	auto number = [](const expr &e) {
-		return Num(e.simplify().get_numeral_uint64(), e.get_sort().bv_size());
-	};
+	auto number = [](const Regs &r, unsigned i) { return Num(r[i], reg_bits(i)); };
 	bool back = r.end == Replay::Returned;
 	bool fails = false;
 	Num next(0);
@@ -204,16 +202,16 @@ Shows judge(
 		next = next + int(w);
 	}
 	switch (prop) {
-	case Property::Count: fails = back && !rule::count(number(r.at.v[R0 + 3]), ml, Z); break;
+	case Property::Count: fails = back && !rule::count(number(r.at, R0 + 3), ml, Z); break;
 	case Property::ReadsUpToCount: fails = back && !rule::up_to_count(next, ml, Z); break;
 	case Property::AbiPreserved:
 		if (!back)
 			break;
 		for (unsigned i = 0; i < 32; i++)
 			fails |= callee_saved(i) &&
-				!rule::preserved(number(r.at.v[R0 + i]), number(init.v[R0 + i]));
+				!rule::preserved(number(r.at, R0 + i), number(init, R0 + i));
 		for (unsigned f = CR_KEPT_FIRST; f <= CR_KEPT_LAST; f++)
-			fails |= !rule::preserved(number(r.at.v[CR0 + f]), number(init.v[CR0 + f]));
+			fails |= !rule::preserved(number(r.at, CR0 + f), number(init, CR0 + f));
 		break;
 	case Property::ReturnsToCaller:
 	case Property::OwnCode:
@@ -315,13 +313,13 @@ Counterexample counterexample(const Failing &x)
 		Shows how = Shows::Seen;
 		for (unsigned v = 0; v < VARIANTS && how != Shows::No; v++) {
 			State st = x.k.init.m;
-			for (expr &e : st.v)
+			for (expr &e : st)
 				e = m.eval(e, true);
 			uint32_t at = uint32_t(val(base)), sa = sv;
 			if (v) {
-				for (unsigned i = 0; i < NVARS; i++)
+				for (unsigned i = 0; i < NREGS; i++)
 					if (i != R0 + 4)
-						st.v[i] = c.bv_val(draw(), st.v[i].get_sort().bv_size());
+						st[i] = c.bv_val(draw(), st[i].get_sort().bv_size());
 				sa = (0x10000 + draw() % 0x60000) << 12 | (sv & 0xfff);
 				st.r(3) = num(sa);
 				at = (draw() % 0x70000000) & ~(x.align - 1);
@@ -329,11 +327,11 @@ Counterexample counterexample(const Failing &x)
 				do
 					lr = draw() & ~3u;
 				while (lr - at - g.entry < g.end - g.entry);
-				st.v[LR] = num(lr);
+				st[LR] = num(lr);
 			}
 			Replay r(c, at, sa, bytes, x.k.frame);
 			r.run(g, st, std::min(RUN_LIMIT, RUN_BASE + RUN_PER_BYTE * n));
-			how = std::min(how, judge(r, prop, ml, bytes, st));
+			how = std::min(how, judge(r, prop, ml, bytes, numbers(st)));
 		}
 		if (how == Shows::Seen) {
 			input.shown = Counterexample::Run;

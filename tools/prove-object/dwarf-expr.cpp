@@ -76,11 +76,11 @@ std::optional<expr> reg_value(const PathState &st, uint64_t r)
 	if (r < 32)
 		return st.r(unsigned(r));
 	if (r == 65)
-		return st.m.v[LR];
+		return st.m[LR];
 	if (r == 66)
-		return st.m.v[CTR];
+		return st.m[CTR];
 	if (r >= 68 && r < 76)
-		return z3::zext(st.m.v[CR0 + unsigned(r - 68)], 28);
+		return z3::zext(st.m[CR0 + unsigned(r - 68)], 28);
 	return std::nullopt;
 }
 

@@ -14,13 +14,13 @@ using z3::expr;
 Step step_in_section(const Insn &in, const State &st, const expr &base)
 {
 	unsigned via = in.form->via;
-	if (via == NVARS)
+	if (via == NREGS)
 		return step(in, st);
 	State at = st;
-	expr held = st.v[via], offset = (held - base).simplify();
-	at.v[via] = offset;
+	expr held = st[via], offset = (held - base).simplify();
+	at[via] = offset;
 	Step out = step(in, at);
-	expr &after = out.state.v[via];
+	expr &after = out.state[via];
 	after = z3::eq(after, offset) ? held : (after + base).simplify();
 	return out;
 }
@@ -258,14 +258,14 @@ Walk Explorer::walk(Path start, const Loop *loop, Obligations &sink)
 				// The only address a register may send control to is the
 				// caller's: a constant in CTR is an absolute address, not a
 				// place in the routine.
-				expr differs = !rule::returns(t, k.init.m.v[LR], k.base);
+				expr differs = !rule::returns(t, k.init.m[LR], k.base);
 				if (sv.check(q.pc, &differs) == z3::unsat) {
 					sink.returned(q);
 					continue;
 				}
 				sink.discharge(q,
-					{[this, t] { return rule::returns(t, k.init.m.v[LR], k.base); },
-						in.form->via < NVARS ? Property::ReturnsToCaller
+					{[this, t] { return rule::returns(t, k.init.m[LR], k.base); },
+						in.form->via < NREGS ? Property::ReturnsToCaller
 								     : Property::ResolvedBranches,
 						"the branch at " + hex(in.addr) +
 							" may go elsewhere than the caller's LR",

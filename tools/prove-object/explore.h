@@ -65,7 +65,7 @@ struct LoopRun {
 	std::function<z3::expr(const PathState &, const z3::expr &k)> invariant;
 	z3::expr k; // the iteration count
 	const PathState &from; // the head state the invariant describes
-	const std::map<unsigned, int64_t> &stride; // the registers with a constant step
+	const std::map<Slot, int64_t> &stride; // the registers with a constant step
 };
 
 // Where the obligations of a walk go.

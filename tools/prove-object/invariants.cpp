@@ -48,12 +48,12 @@ struct Candidate {
 
 // The constant step of each register over every path in BACKS, from the
 // head state HEAD; a register with none is left out.
-std::map<unsigned, int64_t> steps_of(
+std::map<Slot, int64_t> steps_of(
 	const Contract &k, Solver &sv, const PathState &head, std::vector<Path> &backs)
 {
 	z3::context &c = k.c;
-	std::map<unsigned, int64_t> stride;
-	for (unsigned v = 0; v < head.slots(); v++) {
+	std::map<Slot, int64_t> stride;
+	for (Slot v : head.slots()) {
 		bool wide = head.at(v).get_sort().bv_size() == 32;
 		bool ok = true;
 		int64_t step = 0;
@@ -135,22 +135,22 @@ LoopSummary summarize(Explorer &x, const Contract &k, Solver &sv, const Loop &l,
 	// state with these values gives them back, so they hold at every
 	// head.  Were it fresh, no access through it could be known for the
 	// frame's.  One that some path changes is fresh, and the trial again.
-	std::set<unsigned> pinned;
-	for (unsigned v = R0; v < R0 + 32 && k.frame; v++)
-		if ((on_entry.at(v) - k.init.r(1)).simplify().is_numeral())
-			pinned.insert(v);
+	std::set<Slot> pinned;
+	for (unsigned r = 0; r < 32 && k.frame; r++)
+		if ((on_entry.r(r) - k.init.r(1)).simplify().is_numeral())
+			pinned.insert(Slot::reg(R0 + r));
 	Assume trial(sink);
 	std::vector<Path> backs, ignored;
 	for (;;) {
-		for (unsigned v : pinned)
+		for (Slot v : pinned)
 			head.st.at(v) = on_entry.at(v);
 		backs.clear();
 		ignored.clear();
 		Walk trial_walk = x.walk(head, &l, trial);
 		backs = std::move(trial_walk.backs);
 		ignored = std::move(trial_walk.exits);
-		std::set<unsigned> kept;
-		for (unsigned v : pinned) {
+		std::set<Slot> kept;
+		for (Slot v : pinned) {
 			bool same = true;
 			for (const Path &b : backs)
 				same = same && z3::eq(b.st.at(v), on_entry.at(v));
@@ -159,35 +159,34 @@ LoopSummary summarize(Explorer &x, const Contract &k, Solver &sv, const Loop &l,
 		}
 		if (kept == pinned)
 			break;
-		for (unsigned v : pinned)
+		for (Slot v : pinned)
 			if (!kept.count(v))
-				head.st.at(v) = fresh_state(c, prefix, k.memory).v[v];
+				head.st.at(v) = fresh_state(c, prefix, k.memory)[v.i];
 		pinned = kept;
 	}
-	std::map<unsigned, int64_t> stride = steps_of(k, sv, head.st, backs);
+	std::map<Slot, int64_t> stride = steps_of(k, sv, head.st, backs);
 	uint64_t per_byte = 0;
 	std::string unbounded = time_per_byte(head, backs, l, per_byte);
 
 	std::vector<Term> terms;
 	std::vector<Candidate> candidates;
-	std::map<unsigned, size_t> template_of; // register -> its "= entry + step k" candidate
+	std::map<Slot, size_t> template_of; // register -> its "= entry + step k" candidate
 	// Named, not bound: a lambda may capture a structured binding only
 	// from C++20 on.
 	for (const auto &vs : stride) {
-		unsigned v = vs.first;
+		Slot v = vs.first;
 		int64_t step = vs.second;
 		expr start = on_entry.at(v);
 		template_of[v] = candidates.size();
-		candidates.push_back({slot_name(v) + " = entry + " + std::to_string(step) + "k",
+		candidates.push_back({v.name() + " = entry + " + std::to_string(step) + "k",
 			[v, start, step, &c](const PathState &S, const expr &kk) {
 				if (step == 0)
 					return S.at(v) == start;
 				return S.at(v) == start + c.bv_val(uint64_t(step) & 0xffffffff, 32) * kk;
 			}});
-		if (step != 0 && v != LOADS) {
-			terms.push_back({slot_name(v), [v](const PathState &S) { return S.at(v); }});
-			terms.push_back(
-				{slot_name(v) + "@entry", [start](const PathState &) { return start; }});
+		if (step != 0 && v.kind != Slot::Loads) {
+			terms.push_back({v.name(), [v](const PathState &S) { return S.at(v); }});
+			terms.push_back({v.name() + "@entry", [start](const PathState &) { return start; }});
 		}
 	}
 	terms.push_back({"loads", [](const PathState &S) { return S.loads; }});
@@ -259,7 +258,7 @@ LoopSummary summarize(Explorer &x, const Contract &k, Solver &sv, const Loop &l,
 	// Puts the state T in place of the head's fresh constants.
 	auto substitute_head = [&](const PathState &T) {
 		z3::expr_vector from(c), to(c);
-		for (unsigned v = 0; v < head.st.slots(); v++) {
+		for (Slot v : head.st.slots()) {
 			if (pinned.count(v))
 				continue;
 			from.push_back(head.st.at(v));
@@ -279,7 +278,7 @@ LoopSummary summarize(Explorer &x, const Contract &k, Solver &sv, const Loop &l,
 					pc.push_back(sub(e));
 				pc.push_back(standing(T, iterations));
 				PathState post = b.st;
-				for (unsigned v = 0; v < head.st.slots(); v++)
+				for (Slot v : head.st.slots())
 					post.at(v) = sub(post.at(v));
 				z3::model m(c);
 				expr bad = !standing(post, iterations + 1);

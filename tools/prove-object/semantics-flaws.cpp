@@ -83,20 +83,20 @@ Nexts sth_3_bytes(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vecto
 // isel picks rB when its CR bit is set: the bit read flipped.
 Nexts isel_swapped(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
-	std::vector<expr> cr(st.v.begin() + CR0, st.v.begin() + CR0 + 8);
+	std::vector<expr> cr(st.begin() + CR0, st.begin() + CR0 + 8);
 	unsigned bc = truth(w).field(Field::BC, w);
-	st.v[CR0 + bc / 4] = (st.v[CR0 + bc / 4] ^ c.bv_val(8 >> bc % 4, 4)).simplify();
+	st[CR0 + bc / 4] = (st[CR0 + bc / 4] ^ c.bv_val(8 >> bc % 4, 4)).simplify();
 	Nexts next = run_true(c, w, pc, st, acc);
-	std::copy(cr.begin(), cr.end(), st.v.begin() + CR0);
+	std::copy(cr.begin(), cr.end(), st.begin() + CR0);
 	return next;
 }
 
 // addze leaves CA as it was.
 Nexts addze_keeps_ca(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
 {
-	expr xer = st.v[XER];
+	expr xer = st[XER];
 	Nexts next = run_true(c, w, pc, st, acc);
-	st.v[XER] = xer;
+	st[XER] = xer;
 	return next;
 }
 
