@@ -10,9 +10,19 @@
 //
 // FLAW is one of the sets below; RESULTS and FORMS are as prove-object's
 // --compare takes them.
+//
+//   semantics-flaws lines EDIT RESULTS OUT
+//
+// writes RESULTS to OUT with one flaw put in the target's lines instead,
+// for prove-object --compare to read: each line read and written through
+// RunnerLine, so that a register is named, not counted as a column.
+// EDIT is one of the edits below.
 #include "compare.h"
 
+#include "regs.h"
+
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -187,10 +197,88 @@ const struct {
 			{"cmpi", [](Form &f) { f.op = Op::AddImmediate; }}}},
 };
 
+// Edits of the target's lines: what one line becomes (KEEP false drops
+// it), given its form, or null for a line of none.
+struct Edit {
+	const char *name;
+	void (*edit)(RunnerLine &, const Form *, const std::string &cpu, bool &keep, bool &changed);
+};
+
+const Edit EDITS[] = {
+	// The first addi's r0 after it, 0 made 1 and anything else 0.
+	{"changed-result",
+		[](RunnerLine &l, const Form *, const std::string &, bool &, bool &changed) {
+			static bool done;
+			if (l.form != "addi" || done)
+				return;
+			l.after.r(0) = l.after.r(0) == 0 ? 1 : 0;
+			done = changed = true;
+		}},
+	// Without lbz's states of rA = 0, nor lbzx's of rA = rB, a register
+	// other than r0.
+	{"no-ra0",
+		[](RunnerLine &l, const Form *f, const std::string &, bool &keep, bool &) {
+			if (!f)
+				return;
+			unsigned ra = f->field(Field::RA, l.insn);
+			keep = !(l.form == "lbz" && ra == 0) &&
+				!(l.form == "lbzx" && ra == f->field(Field::RB, l.insn) && ra != 0);
+		}},
+	// Without srw's states of a shift of 32 or more, nor isel's refusals
+	// by the default CPU.
+	{"no-refusal",
+		[](RunnerLine &l, const Form *f, const std::string &cpu, bool &keep, bool &) {
+			if (!f)
+				return;
+			keep = !(l.form == "srw" && l.before.r(f->field(Field::RB, l.insn)) & 32) &&
+				!(l.form == "isel" && cpu == "default");
+		}},
+};
+
+int edit_lines(const Edit &e, const char *results, const char *out_path)
+{
+	std::ifstream in(results);
+	std::ofstream out(out_path);
+	if (!in || !out) {
+		std::cerr << "semantics-flaws: cannot read " << results << " or write " << out_path << '\n';
+		return 2;
+	}
+	bool any = false;
+	std::string line;
+	while (std::getline(in, line)) {
+		RunnerLine l;
+		bool keep = true, changed = false;
+		if (l.parse(RunnerLine::words(line), true).empty()) {
+			std::string name = l.form, cpu;
+			if (size_t at = name.find('@'); at != std::string::npos) {
+				cpu = name.substr(at + 1);
+				name.erase(at);
+			}
+			std::string whole = l.form;
+			l.form = name;
+			e.edit(l, form_named(name), cpu, keep, changed);
+			l.form = whole;
+		}
+		any |= changed || !keep;
+		if (keep)
+			out << (changed ? l.output() : line) << '\n';
+	}
+	out.close();
+	// An edit that found nothing to change would test nothing.
+	if (!any || !out) {
+		std::cerr << "semantics-flaws: " << e.name << " changed no line of " << results << '\n';
+		return 2;
+	}
+	return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+	for (const Edit &e : EDITS)
+		if (argc == 5 && !std::strcmp(argv[1], "lines") && !std::strcmp(argv[2], e.name))
+			return edit_lines(e, argv[3], argv[4]);
 	for (const auto &set : SETS)
 		if (argc == 4 && !std::strcmp(argv[1], set.name)) {
 			std::vector<Form> table = forms();
@@ -202,7 +290,7 @@ int main(int argc, char **argv)
 			}
 			return compare(argv[2], argv[3], std::cout, table);
 		}
-	std::cerr
-		<< "usage: semantics-flaws ra0-as-r0|bad-stores|bad-results|drifted-records RESULTS FORMS\n";
+	std::cerr << "usage: semantics-flaws ra0-as-r0|bad-stores|bad-results|drifted-records RESULTS FORMS\n"
+		  << "       semantics-flaws lines changed-result|no-ra0|no-refusal RESULTS OUT\n";
 	return 2;
 }
