@@ -70,9 +70,10 @@ Effect Stepper::step(const Logged &s)
 	e.text = w.insn.text;
 	if (w.next.empty())
 		return e;
+	RegFile<z3::expr> logged = numerals(c_, s);
 	z3::expr_vector values(c_);
 	for (unsigned i : w.reads)
-		values.push_back(c_.bv_val(s[i], reg_bits(i)));
+		values.push_back(logged[i]);
 	// The conditions exclude each other and cover every state.
 	for (const Next &n : w.next)
 		if (at(w, n.cond, values).is_true())

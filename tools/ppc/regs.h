@@ -33,7 +33,8 @@ inline std::string reg_name(unsigned i)
 
 // One value of T for each register: numbers (uint32_t, a CR field its 4
 // low bits) for the runner, the samples and the traces, z3 terms for the
-// proof.  cr() and set_cr() are the whole CR, one definition for each T.
+// proof.  cr() is the whole CR, one definition for each T; set_cr(), for
+// numbers alone, sets it.
 template <class T> class RegFile {
 public:
 	// Every register 0; only for numbers, a term needs its context.
@@ -56,8 +57,9 @@ public:
 
 	T &operator[](unsigned i) { return v_.at(i); }
 	const T &operator[](unsigned i) const { return v_.at(i); }
-	T &r(unsigned n) { return (*this)[R0 + n]; }
-	const T &r(unsigned n) const { return (*this)[R0 + n]; }
+	// GPR N; an N past r31 throws, not to read a CR field for it.
+	T &r(unsigned n) { return (*this)[n < 32 ? R0 + n : NREGS]; }
+	const T &r(unsigned n) const { return (*this)[n < 32 ? R0 + n : NREGS]; }
 	T *begin() { return v_.data(); }
 	T *end() { return v_.data() + v_.size(); }
 	const T *begin() const { return v_.data(); }

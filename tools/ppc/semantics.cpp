@@ -22,12 +22,6 @@ template <> expr RegFile<expr>::cr() const
 	return cr;
 }
 
-template <> void RegFile<expr>::set_cr(const expr &whole)
-{
-	for (unsigned i = 0; i < 8; i++)
-		(*this)[CR0 + i] = whole.extract(31 - 4 * i, 28 - 4 * i).simplify();
-}
-
 expr Memory::byte(const expr &addr) const
 {
 	// The newest store first: the chain is built from the base outwards.

@@ -52,7 +52,6 @@ struct State : RegFile<z3::expr> {
 	Memory mem;
 };
 template <> z3::expr RegFile<z3::expr>::cr() const;
-template <> void RegFile<z3::expr>::set_cr(const z3::expr &whole);
 
 // A state whose every register is a fresh constant named PREFIX + its name, over
 // the memory BASE.
