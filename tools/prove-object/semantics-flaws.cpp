@@ -21,6 +21,7 @@
 
 #include "regs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -197,41 +198,36 @@ const struct {
 			{"cmpi", [](Form &f) { f.op = Op::AddImmediate; }}}},
 };
 
-// Edits of the target's lines: what one line becomes (KEEP false drops
-// it), given its form, or null for a line of none.
+// Edits of the target's lines, each of the lines of the forms it names:
+// whether the line stays, and what it becomes.  EDITED counts the lines
+// changed or dropped before it.
 struct Edit {
 	const char *name;
-	void (*edit)(RunnerLine &, const Form *, const std::string &cpu, bool &keep, bool &changed);
+	std::vector<std::string> forms;
+	bool (*keep)(RunnerLine &, const Form &, const std::string &cpu, unsigned edited);
 };
 
 const Edit EDITS[] = {
 	// The first addi's r0 after it, 0 made 1 and anything else 0.
-	{"changed-result",
-		[](RunnerLine &l, const Form *, const std::string &, bool &, bool &changed) {
-			static bool done;
-			if (l.form != "addi" || done)
-				return;
-			l.after.r(0) = l.after.r(0) == 0 ? 1 : 0;
-			done = changed = true;
+	{"changed-result", {"addi"},
+		[](RunnerLine &l, const Form &, const std::string &, unsigned edited) {
+			if (!edited)
+				l.after.r(0) = l.after.r(0) == 0 ? 1 : 0;
+			return true;
 		}},
 	// Without lbz's states of rA = 0, nor lbzx's of rA = rB, a register
 	// other than r0.
-	{"no-ra0",
-		[](RunnerLine &l, const Form *f, const std::string &, bool &keep, bool &) {
-			if (!f)
-				return;
-			unsigned ra = f->field(Field::RA, l.insn);
-			keep = !(l.form == "lbz" && ra == 0) &&
-				!(l.form == "lbzx" && ra == f->field(Field::RB, l.insn) && ra != 0);
+	{"no-ra0", {"lbz", "lbzx"},
+		[](RunnerLine &l, const Form &f, const std::string &, unsigned) {
+			unsigned ra = f.field(Field::RA, l.insn);
+			return f.indexed ? ra == 0 || ra != f.field(Field::RB, l.insn) : ra != 0;
 		}},
 	// Without srw's states of a shift of 32 or more, nor isel's refusals
 	// by the default CPU.
-	{"no-refusal",
-		[](RunnerLine &l, const Form *f, const std::string &cpu, bool &keep, bool &) {
-			if (!f)
-				return;
-			keep = !(l.form == "srw" && l.before.r(f->field(Field::RB, l.insn)) & 32) &&
-				!(l.form == "isel" && cpu == "default");
+	{"no-refusal", {"srw", "isel"},
+		[](RunnerLine &l, const Form &f, const std::string &cpu, unsigned) {
+			return f.has(Field::BC) ? cpu != "default"
+						: !(l.before.r(f.field(Field::RB, l.insn)) & 32);
 		}},
 };
 
@@ -243,29 +239,32 @@ int edit_lines(const Edit &e, const char *results, const char *out_path)
 		std::cerr << "semantics-flaws: cannot read " << results << " or write " << out_path << '\n';
 		return 2;
 	}
-	bool any = false;
+	unsigned edited = 0;
 	std::string line;
 	while (std::getline(in, line)) {
-		RunnerLine l;
-		bool keep = true, changed = false;
-		if (l.parse(RunnerLine::words(line), true).empty()) {
-			std::string name = l.form, cpu;
-			if (size_t at = name.find('@'); at != std::string::npos) {
-				cpu = name.substr(at + 1);
-				name.erase(at);
-			}
-			std::string whole = l.form;
-			l.form = name;
-			e.edit(l, form_named(name), cpu, keep, changed);
-			l.form = whole;
+		// FORM@CPU, as compare() reads it; only the edit's forms are parsed.
+		std::string name = line.substr(0, line.find_first_of(" \t@")), cpu;
+		if (std::find(e.forms.begin(), e.forms.end(), name) == e.forms.end()) {
+			out << line << '\n';
+			continue;
 		}
-		any |= changed || !keep;
+		if (size_t at = line.find('@'); at != std::string::npos && at < line.find(' '))
+			cpu = line.substr(at + 1, line.find(' ') - at - 1);
+		RunnerLine l;
+		if (!l.parse(RunnerLine::words(line), true).empty()) {
+			out << line << '\n';
+			continue;
+		}
+		std::string before = l.output();
+		bool keep = e.keep(l, *form_named(name), cpu, edited);
+		bool changed = l.output() != before;
+		edited += !keep || changed;
 		if (keep)
 			out << (changed ? l.output() : line) << '\n';
 	}
 	out.close();
 	// An edit that found nothing to change would test nothing.
-	if (!any || !out) {
+	if (!edited || !out) {
 		std::cerr << "semantics-flaws: " << e.name << " changed no line of " << results << '\n';
 		return 2;
 	}
