@@ -4,6 +4,7 @@
 #include "counterexample.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -19,6 +20,17 @@ constexpr uint64_t REPLAY_LIMIT = 4u << 20;
 constexpr uint64_t RUN_PER_BYTE = 64, RUN_BASE = 4096, RUN_LIMIT = 1000000;
 // The runs of one candidate: from the solver's state, and from others.
 constexpr unsigned VARIANTS = 4;
+
+// A numeral's value; a term the semantics left unsimplified is simplified
+// first.  Most of a run's terms are numerals already, and z3 builds a
+// simplifier anew for each simplify() it is asked.
+uint64_t value_of(const expr &e)
+{
+	uint64_t v;
+	if (e.is_numeral() && e.is_numeral_u64(v))
+		return v;
+	return e.simplify().get_numeral_uint64();
+}
 
 // One run of the routine on one input, laid out as tests/replay lays it
 // out: the caller's bytes, the rest of their pages 0x55, and a guard page
@@ -47,7 +59,7 @@ public:
 	// judged after the step, from its accesses.
 	expr byte(const expr &addr) const
 	{
-		uint32_t a = uint32_t(addr.simplify().get_numeral_uint64()), o = a - s;
+		uint32_t a = uint32_t(value_of(addr)), o = a - s;
 		auto held = stack.find(a);
 		if (held != stack.end())
 			return c.bv_val(held->second, 8);
@@ -55,7 +67,7 @@ public:
 	}
 	void accessed(const Access &x)
 	{
-		uint32_t a = uint32_t(x.addr.simplify().get_numeral_uint64());
+		uint32_t a = uint32_t(value_of(x.addr));
 		loads.push_back({a - s, x.width});
 		for (unsigned j = 0; j < x.width; j++) {
 			uint32_t rel = a + j - first;
@@ -69,7 +81,7 @@ public:
 	// Runs up to LIMIT instructions.
 	void run(const Cfg &g, State st, uint64_t limit)
 	{
-		auto number = [](const expr &e) { return uint32_t(e.simplify().get_numeral_uint64()); };
+		auto number = [](const expr &e) { return uint32_t(value_of(e)); };
 		uint32_t pc = g.entry;
 		Num lr(number(st[LR])), at_base(base);
 		Memory laid_out{{}, [this](const expr &a) { return byte(a); }};
@@ -85,10 +97,15 @@ public:
 			bool made = r1 == top - frame || (at == g.entry && r1 == top);
 			return frame && made && uint64_t(off) + x.width <= frame ? int64_t(off) : -1;
 		};
+		std::vector<Num> fixed_at_entry;
+		for (unsigned r : FIXED_REGISTERS)
+			fixed_at_entry.push_back(Num(number(entry.r(r))));
 		for (; steps < limit; steps++) {
-			for (unsigned r : FIXED_REGISTERS)
+			for (size_t i = 0; i < std::size(FIXED_REGISTERS); i++) {
+				unsigned r = FIXED_REGISTERS[i];
 				moved_fixed |=
-					!rule::fixed(r, Num(number(st.r(r))), Num(number(entry.r(r))), frame);
+					!rule::fixed(r, Num(number(st.r(r))), fixed_at_entry[i], frame);
+			}
 			if (!g.inside(pc)) {
 				end = rule::returns(Num(pc), lr, at_base) ? Returned : Left;
 				at = numbers(st);
@@ -142,8 +159,8 @@ public:
 			}
 			bool moved = false;
 			for (const Next &x : next) {
-				expr t = x.target.simplify();
-				if (x.cond.simplify().is_true() && t.is_numeral()) {
+				expr t = x.target.is_numeral() ? x.target : x.target.simplify();
+				if ((x.cond.is_true() || x.cond.simplify().is_true()) && t.is_numeral()) {
 					pc = number(t);
 					moved = true;
 					break;
