@@ -3,17 +3,5 @@
 # object that is its own word at offset 8, once linked it is address 8.
 # Taken as a jump within the routine it loops for ever.
 # expect: fail returns-to-caller
-	.section .text,"ax",@progbits
-	.p2align 2
-	.globl pelkns_strnlen
-	.type pelkns_strnlen,@function
-pelkns_strnlen:
-	cmplwi 4,12345
-	bne 0,3f
-	li 9,8
-	mtctr 9
-	bctr
-3:
-#include "strnlen-body.inc"
-	.size pelkns_strnlen,.-pelkns_strnlen
-	.section .note.GNU-stack,"",@progbits
+#define ON_ENTRY cmplwi 4,12345; bne 0,3f; li 9,8; mtctr 9; bctr; 3:
+#include "strnlen.inc"

@@ -5,25 +5,8 @@
 # second byte may lie past the string: the wide load is out of bounds too.
 # expect: fail byte-loads-only
 # expect: fail reads-in-bounds
-	.section .text,"ax",@progbits
-	.p2align 2
-	.globl pelkns_strnlen
-	.type pelkns_strnlen,@function
-pelkns_strnlen:
-	cmplwi 4,12345
-	bne 0,3f
-	lhz 10,0(3)
-	li 9,0
-	srwi. 11,10,8
-	beq 0,2f
-	li 9,1
-	andi. 11,10,0xff
-	beq 0,2f
-	li 9,2
-	addi 8,4,-2
-	mtctr 8
-	b 1f
-3:
-#include "strnlen-body.inc"
-	.size pelkns_strnlen,.-pelkns_strnlen
-	.section .note.GNU-stack,"",@progbits
+#define ON_ENTRY cmplwi 4,12345; bne 0,3f; \
+	lhz 10,0(3); li 9,0; srwi. 11,10,8; beq 0,2f; \
+	li 9,1; andi. 11,10,0xff; beq 0,2f; \
+	li 9,2; addi 8,4,-2; mtctr 8; b 1f; 3:
+#include "strnlen.inc"

@@ -2,15 +2,5 @@
 # At a bound of 12345 it reads the first byte before the scan, which
 # reads it again.
 # expect: fail reads-in-order
-	.section .text,"ax",@progbits
-	.p2align 2
-	.globl pelkns_strnlen
-	.type pelkns_strnlen,@function
-pelkns_strnlen:
-	cmplwi 4,12345
-	bne 0,3f
-	lbz 10,0(3)
-3:
-#include "strnlen-body.inc"
-	.size pelkns_strnlen,.-pelkns_strnlen
-	.section .note.GNU-stack,"",@progbits
+#define ON_ENTRY cmplwi 4,12345; bne 0,3f; lbz 10,0(3); 3:
+#include "strnlen.inc"

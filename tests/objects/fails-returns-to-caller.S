@@ -2,16 +2,5 @@
 # At a bound of 12345 it jumps to the string it was given: a branch
 # through CTR that goes elsewhere than the caller's LR.
 # expect: fail returns-to-caller
-	.section .text,"ax",@progbits
-	.p2align 2
-	.globl pelkns_strnlen
-	.type pelkns_strnlen,@function
-pelkns_strnlen:
-	cmplwi 4,12345
-	bne 0,3f
-	mtctr 3
-	bctr
-3:
-#include "strnlen-body.inc"
-	.size pelkns_strnlen,.-pelkns_strnlen
-	.section .note.GNU-stack,"",@progbits
+#define ON_ENTRY cmplwi 4,12345; bne 0,3f; mtctr 3; bctr; 3:
+#include "strnlen.inc"
