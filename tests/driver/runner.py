@@ -12,7 +12,11 @@ program stage that writes no counts) is a failure of its own.
 SIGINT, SIGTERM or SIGHUP stops every process of the run, removes the
 scratch directories, and exits 128 + the signal's number: a second signal,
 such as the SIGTERM that tests/limited sends a second after a SIGINT, does
-not cut that short."""
+not cut that short.
+
+Each stage's cost, the processor time of the processes it ran and its
+wall time, goes to logs/cost, one "NAME CPU WALL" line each, in seconds:
+where a run's time goes, without running a stage alone."""
 
 import concurrent.futures
 import os
@@ -32,6 +36,10 @@ class Stopped(Exception):
 
 class Short(Exception):
     """A stage that stopped before its end, and why."""
+
+
+# The stage a thread works for: what its processes cost is that stage's.
+working = threading.local()
 
 
 class Pool:
@@ -55,6 +63,13 @@ class Pool:
 
     def wait(self, p):
         try:
+            _, status, use = os.wait4(p.pid, 0)
+            p.returncode = os.waitstatus_to_exitcode(status)
+            stage = getattr(working, "stage", None)
+            if stage:
+                stage.cpu += use.ru_utime + use.ru_stime
+            return p.returncode
+        except ChildProcessError:
             return p.wait()
         finally:
             with self.lock:
@@ -93,6 +108,7 @@ class Stage:
         self.log = os.path.join(os.environ["T"], "logs")
         self.lines = []
         self.passed = self.failed = 0
+        self.cpu = self.wall = 0.0
         self.done = threading.Event()
         self.others = {}
 
@@ -114,8 +130,12 @@ class Stage:
         items = list(items)
         if not items:
             return []
+
+        def for_stage(item):
+            working.stage = self
+            return fn(item)
         with concurrent.futures.ThreadPoolExecutor(max_workers=min(len(items), 64)) as ex:
-            return list(ex.map(fn, items))
+            return list(ex.map(for_stage, items))
 
     def after(self, *names):
         """Waits for the stages NAMES that this run runs: this one reads
@@ -125,6 +145,8 @@ class Stage:
                 self.others[n].done.wait()
 
     def run(self):
+        working.stage = self
+        start = time.monotonic()
         try:
             os.makedirs(self.tmp)
             self.fn(self)
@@ -138,6 +160,7 @@ class Stage:
         else:
             return
         finally:
+            self.wall = time.monotonic() - start
             self.done.set()
 
 
@@ -198,6 +221,9 @@ def main(stages, order, counts=None):
             sys.stdout.flush()
             passed += st.passed
             failed += st.failed
+        with open(os.path.join(os.environ["T"], "logs", "cost"), "w") as f:
+            for name in order:
+                f.write(f"{name} {run[name].cpu:.1f} {run[name].wall:.1f}\n")
         if counts:
             with open(counts, "w") as f:
                 f.write(f"{passed} {failed}\n")
