@@ -118,6 +118,25 @@ inline z3::expr within_loop_time(const z3::expr &h_time, const z3::expr &h_loads
 	return z3::ult(h_time, c.bv_val(uint64_t(1) << 62, 64)) &&
 		z3::ule(h_time + B * z3::zext(e_loads, 32), e_time + B * z3::zext(h_loads, 32));
 }
+// What shows within_loop_time of a loop's head after one more iteration
+// from the same of the head before it, at H_TIME with H_LOADS read, with
+// no product for the solver to reason through: the iteration ran N
+// instructions and read D bytes, numbers, with N <= B * D, and B below
+// 2^29, so that B times a count of 32 bits stays below 2^61.  Then, with
+// the entry's E_TIME below 2^63, the count of loads not wrapping in the
+// iteration and the new time below 2^62, no side of the old bound or the
+// new wraps, and the new is the old with N added on the left and B * D on
+// the right.  False where the numbers do not allow it.
+inline z3::expr loop_time_kept(const z3::expr &h_time, const z3::expr &h_loads, uint64_t n, uint64_t d,
+	const z3::expr &e_time, uint64_t b)
+{
+	z3::context &c = h_time.ctx();
+	if (b >= uint64_t(1) << 29 || d >= uint64_t(1) << 32 || n > b * d)
+		return c.bool_val(false);
+	return z3::ule(h_loads, c.bv_val(0xffffffffu - d, 32)) &&
+		z3::ult(h_time + c.bv_val(n, 64), c.bv_val(uint64_t(1) << 62, 64)) &&
+		z3::ult(e_time, c.bv_val(uint64_t(1) << 63, 64));
+}
 // What shows within_time of a path that ran R instructions and read D
 // bytes, numbers, since a loop's head at H_LOADS read, from what the loop
 // says of the head: within_loop_time at B_LOOP instructions a byte from

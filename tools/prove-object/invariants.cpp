@@ -332,12 +332,22 @@ LoopSummary summarize(Explorer &x, const Contract &k, Solver &sv, const Loop &l,
 		summary.per_byte = per_byte;
 		for (Path b : again) {
 			b.pc.insert(b.pc.end(), b.timing.begin(), b.timing.end());
+			// The head's bound before the iteration is among the facts
+			// just added, which the rule's shortcut rests on; it counts
+			// only an iteration that passed no inner loop's head.
+			auto kept = [&] {
+				expr d = (b.st.loads - from.st.loads).simplify();
+				if (!z3::eq(b.since, from.since) || !d.is_numeral())
+					return c.bool_val(false);
+				return rule::loop_time_kept(from.time(), from.st.loads, b.ran - from.ran,
+					d.get_numeral_uint64(), entry.time(), per_byte);
+			};
 			sink.discharge(b,
 				{[&] { return timely(b); }, Property::TimeBound,
 					"an iteration of the loop at " + hex(l.head) + " may run more than " +
 						std::to_string(per_byte) +
 						" instructions for each byte it reads",
-					{}});
+					{}, kept});
 		}
 	}
 	said += sink.loop_checked({l.head, again, standing, iterations, T, stride});

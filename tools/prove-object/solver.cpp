@@ -27,7 +27,7 @@ Answer answer_of(z3::check_result r)
 
 bool disagree(Answer a, Answer b) { return a != Answer::Unknown && b != Answer::Unknown && a != b; }
 
-Answer cvc5_answer(const std::string &file)
+Answer cvc5_answer(const std::string &file, const std::string &options)
 {
 	// The file name is ours (a directory the user gave and a counter),
 	// quoted for the shell all the same.
@@ -35,7 +35,8 @@ Answer cvc5_answer(const std::string &file)
 	for (char ch : file)
 		quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
 	quoted += "'";
-	std::string cmd = "cvc5 --rlimit-per=" + std::to_string(CVC5_RLIMIT) + " " + quoted + " 2>/dev/null";
+	std::string cmd = "cvc5 --rlimit-per=" + std::to_string(CVC5_RLIMIT) + " " + options +
+		(options.empty() ? "" : " ") + quoted + " 2>/dev/null";
 	FILE *p = popen(cmd.c_str(), "r");
 	if (!p)
 		return Answer::Unknown;

@@ -31,9 +31,9 @@ Answer answer_of(z3::check_result);
 // Whether the two answers contradict each other: sat against unsat.
 bool disagree(Answer, Answer);
 // cvc5's answer on the SMT-LIB query in FILE, within its own resource
-// limit (CVC5_RLIMIT, its units); Unknown when it gives up, reaches the
-// limit or cannot be run.
-Answer cvc5_answer(const std::string &file);
+// limit (CVC5_RLIMIT, its units), given OPTIONS, words of our own; Unknown
+// when it gives up, reaches the limit or cannot be run.
+Answer cvc5_answer(const std::string &file, const std::string &options = "");
 // Has cvc5 answer the query in FILE; Disagreement when it contradicts
 // Z3_SAID.
 void cross_check(const std::string &file, z3::check_result z3_said);
