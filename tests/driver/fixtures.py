@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """The faulty fixtures' reader.  A fixture is a directory of DIR, a faulty
 build that the checks must reject, and its file "rejects" says by what: one
