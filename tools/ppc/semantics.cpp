@@ -58,13 +58,25 @@ RegFile<expr> numerals(z3::context &c, const Regs &r)
 	return r.map([&](Reg i, uint32_t x) { return c.bv_val(x, reg_bits(i)); });
 }
 
+uint64_t value_of(const expr &e)
+{
+	uint64_t v;
+	if (e.is_numeral() && e.is_numeral_u64(v))
+		return v;
+	expr s = e.simplify();
+	if (!s.is_numeral() || !s.is_numeral_u64(v))
+		throw std::runtime_error("not a number: " + s.to_string());
+	return v;
+}
+
 Regs numbers(const RegFile<expr> &r)
 {
 	return r.map([](Reg i, const expr &x) {
-		expr v = x.simplify();
-		if (!v.is_numeral())
-			throw std::runtime_error(reg_name(i) + " is not a number: " + v.to_string());
-		return uint32_t(v.get_numeral_uint64());
+		try {
+			return uint32_t(value_of(x));
+		} catch (const std::runtime_error &e) {
+			throw std::runtime_error(reg_name(i) + " is " + e.what());
+		}
 	});
 }
 

@@ -60,6 +60,11 @@ State fresh_state(z3::context &c, const std::string &prefix, std::function<z3::e
 // std::runtime_error.
 RegFile<z3::expr> numerals(z3::context &c, const Regs &r);
 Regs numbers(const RegFile<z3::expr> &r);
+// The value of E, a term of numerals: most of what a step gives from
+// numerals is a numeral already, and is read as it is; the rest is
+// simplified first, which costs z3 a simplifier of its own each time.
+// Throws std::runtime_error if it is no number even so.
+uint64_t value_of(const z3::expr &e);
 
 // One access to memory: a big-endian load or store of WIDTH bytes (1, 2 or
 // 4) at ADDR, VALUE 8 * WIDTH bits: what was loaded, or what was stored.

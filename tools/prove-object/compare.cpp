@@ -38,14 +38,19 @@ uint32_t edgy(std::mt19937 &g)
 // there is refused after the step, from its accesses).
 z3::expr window_byte(const z3::expr &addr)
 {
-	z3::expr a = addr.simplify();
-	if (!a.is_numeral())
-		throw std::runtime_error("a sample's address is not a number: " + a.to_string());
-	uint32_t x = uint32_t(a.get_numeral_uint64());
+	uint32_t x;
+	try {
+		x = uint32_t(value_of(addr));
+	} catch (const std::runtime_error &e) {
+		throw std::runtime_error(std::string("a sample's address is ") + e.what());
+	}
 	return addr.ctx().bv_val(in_store_windows(x) ? store_byte(x) : sample_byte(x), 8);
 }
 
-uint32_t number(const z3::expr &e) { return uint32_t(e.simplify().get_numeral_uint64()); }
+uint32_t number(const z3::expr &e) { return uint32_t(value_of(e)); }
+// Whether a condition of numerals holds; the semantics give most of them
+// as true or false already.
+bool holds(const z3::expr &c) { return c.is_true() || (!c.is_false() && c.simplify().is_true()); }
 
 // What the store windows hold after the stores of ACC, as the runner prints
 // it (regs.h): each window with a changed byte, from the first changed
@@ -117,9 +122,7 @@ std::string record_differs(
 			return says("it leaves rA");
 	}
 	bool branches = f.kind == Kind::Branch || f.kind == Kind::Call;
-	if (!branches &&
-		(s.next.size() != 1 || !s.next[0].cond.simplify().is_true() ||
-			number(s.next[0].target) != pc + 4))
+	if (!branches && (s.next.size() != 1 || !holds(s.next[0].cond) || number(s.next[0].target) != pc + 4))
 		return says("it goes on to the next word");
 	if (branches) {
 		uint32_t to = f.via == LR  ? before[LR] & ~3u
@@ -187,7 +190,7 @@ std::string differs(
 	if (mem != l.stored)
 		return "the store windows hold " + l.stored + " on the target, " + mem + " here";
 	for (const Next &n : s.next)
-		if (n.cond.simplify().is_true()) {
+		if (holds(n.cond)) {
 			uint32_t m = number(n.target);
 			if (m != nia)
 				return "next address " + hex8(nia) + " on the target, " + hex8(m) + " here";

@@ -21,17 +21,6 @@ constexpr uint64_t RUN_PER_BYTE = 64, RUN_BASE = 4096, RUN_LIMIT = 1000000;
 // The runs of one candidate: from the solver's state, and from others.
 constexpr unsigned VARIANTS = 4;
 
-// A numeral's value; a term the semantics left unsimplified is simplified
-// first.  Most of a run's terms are numerals already, and z3 builds a
-// simplifier anew for each simplify() it is asked.
-uint64_t value_of(const expr &e)
-{
-	uint64_t v;
-	if (e.is_numeral() && e.is_numeral_u64(v))
-		return v;
-	return e.simplify().get_numeral_uint64();
-}
-
 // One run of the routine on one input, laid out as tests/replay lays it
 // out: the caller's bytes, the rest of their pages 0x55, and a guard page
 // on either side; further off, nothing is known, but for the routine's
