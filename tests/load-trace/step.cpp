@@ -20,64 +20,77 @@ void reads(const z3::expr &e, const State &st, std::vector<unsigned> &out)
 			reads(e.arg(i), st, out);
 }
 
+// What a load returns stays unknown: the next record of the log holds
+// what was really loaded, and no form's next address depends on it.
+State unknown_state(z3::context &c)
+{
+	z3::expr loaded = c.bv_const("loaded", 8);
+	return fresh_state(c, "", [loaded](const z3::expr &) { return loaded; });
+}
+
 } // namespace
 
-Stepper::Stepper(const Routine &routine) : addr_(routine.addr), size_(uint32_t(routine.code.size()))
+Stepper::Term Stepper::term(const z3::expr &e) const
 {
-	// What a load returns stays unknown: the next record of the log holds
-	// what was really loaded, and no form's next address depends on it.
-	z3::expr loaded = c_.bv_const("loaded", 8);
-	State st = fresh_state(c_, "", [loaded](const z3::expr &) { return loaded; });
+	Term t{e, {}, z3::expr_vector(e.ctx()), {}};
+	reads(e, unknown_, t.reads);
+	for (unsigned i : t.reads)
+		t.unknowns.push_back(unknown_[i]);
+	return t;
+}
+
+Stepper::Stepper(const Routine &routine)
+	: unknown_(unknown_state(c_)), addr_(routine.addr), size_(uint32_t(routine.code.size()))
+{
 	for (const Insn &in : decode(routine.code, routine.addr)) {
-		Word w{in, {}, {}, {}, z3::expr_vector(c_)};
+		Word w{in, {}, {}, {}};
 		if (in.form && in.form->run) {
-			Step s = ::step(in, st);
-			w.next = s.next;
+			Step s = ::step(in, unknown_);
+			for (const Next &n : s.next)
+				w.next.emplace_back(term(n.cond), term(n.target));
 			w.accesses = s.accesses;
+			for (const Access &a : w.accesses)
+				w.address.push_back(term(a.addr));
 		}
-		for (const Next &n : w.next) {
-			reads(n.cond, st, w.reads);
-			reads(n.target, st, w.reads);
-		}
-		for (const Access &a : w.accesses)
-			reads(a.addr, st, w.reads);
-		for (unsigned i : w.reads)
-			w.unknowns.push_back(st[i]);
-		code_.push_back(w);
+		code_.push_back(std::move(w));
 	}
 }
 
-// E's value in the state VALUES: a numeral, unless E depends on the value a
-// load returned, which the log alone cannot say.
-z3::expr Stepper::at(const Word &w, z3::expr e, const z3::expr_vector &values)
+// T's value in the state S: a numeral's, or 1 or 0 for a condition, unless
+// T depends on the value a load returned, which the log alone cannot say.
+uint32_t Stepper::value(Term &t, const Logged &s)
 {
-	z3::expr_vector unknowns = w.unknowns;
-	z3::expr v = e.substitute(unknowns, values).simplify();
+	std::vector<uint32_t> key;
+	for (unsigned i : t.reads)
+		key.push_back(s[i]);
+	auto known = t.seen.find(key);
+	if (known != t.seen.end())
+		return known->second;
+	// Numerals of the parts it reads alone, each as numerals() makes it:
+	// the whole file's would be forty-odd terms for each new set.
+	z3::expr_vector values(c_);
+	for (unsigned i : t.reads)
+		values.push_back(c_.bv_val(s[i], reg_bits(i)));
+	z3::expr_vector unknowns = t.unknowns;
+	z3::expr v = t.e.substitute(unknowns, values).simplify();
 	if (!v.is_numeral() && !v.is_true() && !v.is_false())
 		throw std::runtime_error("the semantics of a word depend on what it loads: " + v.to_string());
-	return v;
-}
-
-uint32_t Stepper::number(const Word &w, const z3::expr &e, const z3::expr_vector &values)
-{
-	return uint32_t(at(w, e, values).get_numeral_uint64());
+	uint32_t n = v.is_true() ? 1 : v.is_false() ? 0 : uint32_t(v.get_numeral_uint64());
+	t.seen.emplace(std::move(key), n);
+	return n;
 }
 
 Effect Stepper::step(const Logged &s)
 {
-	const Word &w = code_.at((s.pc - addr_) / 4);
+	Word &w = code_.at((s.pc - addr_) / 4);
 	Effect e;
 	e.text = w.insn.text;
 	if (w.next.empty())
 		return e;
-	RegFile<z3::expr> logged = numerals(c_, s);
-	z3::expr_vector values(c_);
-	for (unsigned i : w.reads)
-		values.push_back(logged[i]);
 	// The conditions exclude each other and cover every state.
-	for (const Next &n : w.next)
-		if (at(w, n.cond, values).is_true())
-			e.next = number(w, n.target, values);
+	for (auto &[cond, target] : w.next)
+		if (value(cond, s))
+			e.next = value(target, s);
 	e.known = true;
 	e.links = w.insn.form->links;
 	e.memory = !w.accesses.empty();
@@ -85,7 +98,7 @@ Effect Stepper::step(const Logged &s)
 		const Access &a = w.accesses[0];
 		e.store = a.store;
 		e.byte_load = !a.store && a.width == 1;
-		e.address = number(w, a.addr, values);
+		e.address = value(w.address[0], s);
 	}
 	return e;
 }

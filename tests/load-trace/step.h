@@ -8,6 +8,7 @@
 #include <z3++.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,18 +38,30 @@ public:
 	Effect step(const Logged &s);
 
 private:
+	// A term of a word's semantics, over the unknowns of the parts of the
+	// state it reads; its values, a numeral's or a condition's (1 or 0),
+	// kept for each set of values of those parts that the log has shown.
+	// The log holds some hundred thousand records of a few dozen words,
+	// and most of their terms read no part or one that seldom changes:
+	// z3 substitutes into a term and simplifies it once per new set.
+	struct Term {
+		z3::expr e;
+		std::vector<unsigned> reads; // the parts of the state it uses
+		z3::expr_vector unknowns; // and those parts' unknowns
+		std::map<std::vector<uint32_t>, uint32_t> seen;
+	};
 	// Each word's semantics, run once from a state of unknowns: where it
 	// may go and what it reaches, to be evaluated at each logged state.
 	struct Word {
 		Insn insn;
-		std::vector<Next> next;
+		std::vector<std::pair<Term, Term>> next; // condition and target
 		std::vector<Access> accesses; // none, or the one it makes
-		std::vector<unsigned> reads; // the parts of the state they use
-		z3::expr_vector unknowns; // and those parts' unknowns
+		std::vector<Term> address; // the effective address of that one
 	};
 	z3::context c_;
+	State unknown_;
 	uint32_t addr_, size_;
 	std::vector<Word> code_;
-	static z3::expr at(const Word &w, z3::expr e, const z3::expr_vector &values);
-	static uint32_t number(const Word &w, const z3::expr &e, const z3::expr_vector &values);
+	Term term(const z3::expr &e) const;
+	uint32_t value(Term &t, const Logged &s);
 };
