@@ -39,8 +39,8 @@ Stepper::Term Stepper::term(const z3::expr &e) const
 	return t;
 }
 
-Stepper::Stepper(const Routine &routine)
-	: unknown_(unknown_state(c_)), addr_(routine.addr), size_(uint32_t(routine.code.size()))
+Stepper::Stepper(const Routine &routine) :
+	unknown_(unknown_state(c_)), addr_(routine.addr), size_(uint32_t(routine.code.size()))
 {
 	for (const Insn &in : decode(routine.code, routine.addr)) {
 		Word w{in, {}, {}, {}};
