@@ -34,6 +34,9 @@ comments of its rejects file say (a setting, or prove-object --patch).
 
 From the shell (tests/Makefile, stage 11):
   fixtures.py DIR names STAGE...    the fixtures with a line for any STAGE
+  fixtures.py DIR stages            NAME/STAGE for each STAGE that NAME has a
+                                    line for (tests/Makefile reads them all
+                                    at once)
   fixtures.py DIR lines NAME STAGE  the rest of each of NAME's STAGE lines
   fixtures.py DIR lint              a line for each fixture or line that reads wrong
   fixtures.py DIR table             every fixture's checks, as a Markdown table
@@ -67,6 +70,17 @@ class Fixtures:
             try:
                 if any(l.split()[0] in stages for l in self.rejects(n)):
                     out.append(n)
+            except OSError:
+                pass
+        return out
+
+    def stages(self):
+        """NAME/STAGE, for each fixture and each stage it has a line for."""
+        out = []
+        for d in self.dirs:
+            n = os.path.basename(d[:-1])
+            try:
+                out += [f"{n}/{st}" for st in dict.fromkeys(l.split()[0] for l in self.rejects(n))]
             except OSError:
                 pass
         return out
@@ -157,6 +171,8 @@ def main(argv):
     fx, what, rest = Fixtures(argv[1]), argv[2], argv[3:]
     if what == "names":
         out = fx.names(*rest)
+    elif what == "stages" and not rest:
+        out = fx.stages()
     elif what == "lines" and len(rest) == 2:
         out = fx.lines(*rest)
     elif what == "lint":
