@@ -29,7 +29,7 @@ import threading
 from fixtures import Fixtures
 
 LIMIT = 300
-HANG_LIMIT = 5
+HANG_LIMIT = 1
 IDLE = 300
 
 E = os.environ
@@ -142,6 +142,23 @@ def rejected(s, name, out, checks):
             s.say(True, f"faulty {name}: rejected by {check}")
         else:
             s.say(False, f"faulty {name}: not rejected by {check}", f"see {out}")
+
+
+def proven_by_stage_11(s, records, obj, began):
+    """check-object's arguments that hand it stage 11's proof of OBJ, whose
+    records that stage writes to RECORDS, made by the same prover with the
+    same forms: the proof, seconds of work, is not made twice.  Waits for
+    that stage; none when it is not in this run, or wrote no records there
+    since this stage BEGAN and OBJ was made (check-object then proves OBJ
+    itself)."""
+    if "11-machine-code" not in s.others:
+        return []
+    s.after("11-machine-code")
+    try:
+        fresh = os.path.getmtime(records) >= max(began, os.path.getmtime(obj))
+    except OSError:
+        fresh = False
+    return ["--proof", records] if fresh else []
 
 
 def faulty(name):

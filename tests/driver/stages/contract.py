@@ -3,8 +3,9 @@
 
 import os
 import re
+import time
 
-from checks import E, LIMIT, archive, bre, checked, lines, report, write
+from checks import E, LIMIT, archive, bre, checked, lines, proven_by_stage_11, report, write
 
 # Its leave to a stack frame: the stores and word loads that the prover saw
 # reach the frame of a routine it proved pass, and nothing else does, not
@@ -29,6 +30,7 @@ CASES = [
 
 
 def stage(s):
+    began = time.time()
     T, SRCTOP = E["T"], E["SRCTOP"]
     log = os.path.join(s.log, "object")
     names = list(dict.fromkeys(n for n, _ in CASES))
@@ -39,7 +41,15 @@ def stage(s):
             write(log, archive(s, os.path.join(E["LIB"], "libpelk.a"), os.path.join(s.tmp, "shipped"),
                                [SRCTOP, E["LIB"], os.path.dirname(T)]))
         else:
-            checked(s, out[n], [os.path.join(SRCTOP, "tests", "check-object"), os.path.join(T, "objects", n + ".o")])
+            # Stage 11 proves each of them too, as the prover is given them
+            # by default, and keeps its records beside the object; those
+            # proven for a named processor or with options of their own are
+            # proven here.
+            obj = os.path.join(T, "objects", n + ".o")
+            own = [l for l in lines(os.path.join(SRCTOP, "tests", "objects", n + ".S"))
+                   if l.startswith(("# cpu:", "# prove-with:"))]
+            proof = [] if own else proven_by_stage_11(s, os.path.join(T, "objects", n + ".records"), obj, began)
+            checked(s, out[n], [os.path.join(SRCTOP, "tests", "check-object")] + proof + [obj])
     s.each(job, [None] + names)
     report(s, "object", log)
     for n, want in CASES:

@@ -13,9 +13,10 @@ and are judged after, in order."""
 import os
 import re
 import subprocess
+import time
 
-from checks import (E, FIXTURES, HANG_LIMIT, LIMIT, archive, bre, checked, faulty, lines, rejected, run, suite,
-                    trace, write)
+from checks import (E, FIXTURES, HANG_LIMIT, LIMIT, archive, bre, checked, faulty, lines, proven_by_stage_11,
+                    rejected, run, suite, trace, write)
 
 
 def same(a, b):
@@ -27,6 +28,7 @@ def same(a, b):
 
 
 def stage(s):
+    began = time.time()
     T, SRCTOP, log = E["T"], E["SRCTOP"], s.log
     fx = FIXTURES
     check_object = os.path.join(SRCTOP, "tests", "check-object")
@@ -83,6 +85,7 @@ def stage(s):
                    QEMU_STRACE="1", ASAN_OPTIONS="halt_on_error=1:handle_segv=1")
         return env
 
+    proven = set(fx.names("prover"))
     jobs = [("rejects", r) for r in rejects] + [("second-member", None)]
     jobs += [("suite", r) for r in failing_runs + passing_runs]
     jobs += [("trace", f) for f in fx.names("trace")]
@@ -93,7 +96,11 @@ def stage(s):
     def job(j):
         kind, a = j
         if kind == "rejects":
-            checked(s, os.path.join(log, f"faulty-{a[0]}"), [check_object, a[1], SRCTOP])
+            # Stage 11 proves the fixtures its "prover" lines name, as the
+            # prover is given them by default.
+            proof = proven_by_stage_11(s, os.path.join(log, f"prove-{a[0]}.records"), a[1], began) \
+                if a[0] in proven else []
+            checked(s, os.path.join(log, f"faulty-{a[0]}"), [check_object] + proof + [a[1], SRCTOP])
         elif kind == "second-member":
             write(os.path.join(log, "faulty-second-member"),
                   archive(s, os.path.join(T, "faulty", "second-member", "libpelk.a"),
