@@ -14,3 +14,12 @@ PPC_NEEDS = /usr/include/z3++.h /usr/include/capstone/capstone.h /usr/include/ge
 PPC_CXXFLAGS = -std=c++17 -O2 -g -Wall -Wextra -Werror
 PPC_OUT   = $(OBJTOP)/tools/ppc
 PPC_LIB   = $(PPC_OUT)/libppc.a
+# z3++.h, which most of the tools' sources read, precompiled once with
+# PPC_CXXFLAGS beside the library: each host compile with those flags reads
+# it first, and a change to z3's headers rebuilds it and all that read it.
+# A compile it does not fit fails (-Winvalid-pch under -Werror), never
+# reads it anew unseen.  The clang parse of make check reads every source
+# without it, so an include it would stand in for is still missed there.
+PPC_PCH     = $(PPC_OUT)/z3++.h.gch
+PPC_USE_PCH = -include $(PPC_PCH:.gch=) -Winvalid-pch
+Z3_HDR      = $(wildcard /usr/include/z3*.h)
