@@ -12,8 +12,8 @@
 # Shared with the stage, and only these: what tests/Makefile passes
 # (tests/driver/checks.py names them) and, from here, log (T/logs, where each
 # check's output is kept; a stage may read another's logs there), tmp (the
-# stage's own scratch directory, removed when it ends), LIMIT, HANG_LIMIT,
-# IDLE, limited (a command under those limits).
+# stage's own scratch directory, removed when it ends), LIMIT, IDLE,
+# limited (a command under those limits).
 set -u
 # Character classes and ranges mean what they say in ASCII, in any locale.
 LC_ALL=C
@@ -41,11 +41,10 @@ trap 'exit 143' TERM
 # The limits are counted in work, so that a busy machine slows the checks
 # down but cannot fail them: each process of a run may use LIMIT seconds
 # of processor time, and a run whose processes all use none for IDLE
-# seconds waits for what will not come; either fails the run.  A routine
-# that is known to hang is given HANG_LIMIT.  LIMITED (tests/limited)
-# keeps them, and stops every process of a run when the stage is stopped.
+# seconds waits for what will not come; either fails the run.  LIMITED
+# (tests/limited) keeps them, and stops every process of a run when the
+# stage is stopped.
 LIMIT=300
-HANG_LIMIT=5
 IDLE=300
 limited() { # SECONDS COMMAND...
 	limited_cpu=$1
