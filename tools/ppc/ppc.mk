@@ -11,7 +11,10 @@ PPC_HDR   = $(PPC_PARTS:%=$(PPC_DIR)/%.h) $(PPC_DIR)/windows.h $(PPC_DIR)/regs.h
             $(PPC_DIR)/records.h
 PPC_LIBS  = -lz3 -lcapstone -lelf
 PPC_NEEDS = /usr/include/z3++.h /usr/include/capstone/capstone.h /usr/include/gelf.h
-PPC_CXXFLAGS = -std=c++17 -O2 -g -Wall -Wextra -Werror
+# The tools built on the reader spend their time in z3, not in their own
+# code: at -Og they compile in about half the time -O2 takes, and run some
+# 5% slower.
+PPC_CXXFLAGS = -std=c++17 -Og -g -Wall -Wextra -Werror
 PPC_OUT   = $(OBJTOP)/tools/ppc
 PPC_LIB   = $(PPC_OUT)/libppc.a
 # z3++.h, which most of the tools' sources read, precompiled once with
