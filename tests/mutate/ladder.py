@@ -34,8 +34,8 @@ def ended(rc, what):
 
 def build(ws, env, logs, area):
     """Rebuilds what the mutant's file touches: the prover, its list of
-    trusted forms (from a new comparison with the target) and what links
-    the reader.  (why it does not compile, why the build then fails), each
+    trusted forms (from a new comparison with the target), the programs
+    built with them for the tests, and what links the reader.  (why it does not compile, why the build then fails), each
     None when it does not."""
     if area not in ("ppc", "prover"):
         return None, None
@@ -44,7 +44,9 @@ def build(ws, env, logs, area):
              os.path.join(logs, "build-0"))
     if rc != 0:
         return ended(rc, "the prover's compile"), None
-    steps = [["make", "-C", "tools/prove-object", "OBJTOP=" + ws.obj]]
+    # With the programs only the tests run (the time rules' test, the
+    # cross-check's, the flawed semantics), which stage 11 runs.
+    steps = [["make", "-C", "tools/prove-object", "OBJTOP=" + ws.obj, "tests"]]
     if area == "ppc":
         steps.append(["make", "-C", "tests", "OBJTOP=" + ws.obj, os.path.join(env["T"], "load-trace")])
     for i, cmd in enumerate(steps, 1):
