@@ -69,6 +69,8 @@ uint64_t value_of(const expr &e)
 	return v;
 }
 
+bool holds(const expr &c) { return c.is_true() || (!c.is_false() && c.simplify().is_true()); }
+
 Regs numbers(const RegFile<expr> &r)
 {
 	return r.map([](Reg i, const expr &x) {

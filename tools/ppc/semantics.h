@@ -65,6 +65,9 @@ Regs numbers(const RegFile<z3::expr> &r);
 // simplified first, which costs z3 a simplifier of its own each time.
 // Throws std::runtime_error if it is no number even so.
 uint64_t value_of(const z3::expr &e);
+// Whether C, a condition of numerals, holds; the semantics give most of
+// them as true or false already, and only the rest are simplified.
+bool holds(const z3::expr &c);
 
 // One access to memory: a big-endian load or store of WIDTH bytes (1, 2 or
 // 4) at ADDR, VALUE 8 * WIDTH bits: what was loaded, or what was stored.

@@ -48,9 +48,6 @@ z3::expr window_byte(const z3::expr &addr)
 }
 
 uint32_t number(const z3::expr &e) { return uint32_t(value_of(e)); }
-// Whether a condition of numerals holds; the semantics give most of them
-// as true or false already.
-bool holds(const z3::expr &c) { return c.is_true() || (!c.is_false() && c.simplify().is_true()); }
 
 // What the store windows hold after the stores of ACC, as the runner prints
 // it (regs.h): each window with a changed byte, from the first changed

@@ -149,7 +149,7 @@ public:
 			bool moved = false;
 			for (const Next &x : next) {
 				expr t = x.target.is_numeral() ? x.target : x.target.simplify();
-				if ((x.cond.is_true() || x.cond.simplify().is_true()) && t.is_numeral()) {
+				if (holds(x.cond) && t.is_numeral()) {
 					pc = number(t);
 					moved = true;
 					break;
