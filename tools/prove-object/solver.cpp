@@ -27,6 +27,18 @@ Answer answer_of(z3::check_result r)
 
 bool disagree(Answer a, Answer b) { return a != Answer::Unknown && b != Answer::Unknown && a != b; }
 
+void write_query(const std::string &file, const z3::expr_vector &assertions)
+{
+	z3::solver plain(assertions.ctx());
+	for (unsigned i = 0; i < assertions.size(); i++)
+		plain.add(assertions[i]);
+	std::ofstream out(file);
+	out << "(set-logic ALL)\n" << plain.to_smt2();
+	out.flush();
+	if (!out)
+		throw std::runtime_error(file + ": cannot write the query");
+}
+
 Answer cvc5_answer(const std::string &file, const std::string &options)
 {
 	// The file name is ours (a directory the user gave and a counter),
@@ -121,16 +133,7 @@ void Solver::record(const z3::expr_vector &assertions, z3::check_result r)
 	char name[32];
 	std::snprintf(name, sizeof name, "/query-%06u.smt2", count);
 	std::string file = opt.dump_dir + name;
-	{
-		z3::solver plain(c);
-		for (unsigned i = 0; i < assertions.size(); i++)
-			plain.add(assertions[i]);
-		std::ofstream out(file);
-		out << "(set-logic ALL)\n" << plain.to_smt2();
-		out.flush();
-		if (!out)
-			throw std::runtime_error(file + ": cannot write the query");
-	}
+	write_query(file, assertions);
 	if (opt.cross_check)
 		cross_check(file, r);
 }

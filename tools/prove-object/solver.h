@@ -30,6 +30,9 @@ enum class Answer { Sat, Unsat, Unknown };
 Answer answer_of(z3::check_result);
 // Whether the two answers contradict each other: sat against unsat.
 bool disagree(Answer, Answer);
+// Writes ASSERTIONS to FILE as an SMT-LIB query that cvc5 reads, or
+// throws std::runtime_error.
+void write_query(const std::string &file, const z3::expr_vector &assertions);
 // cvc5's answer on the SMT-LIB query in FILE, within its own resource
 // limit (CVC5_RLIMIT, its units), given OPTIONS, words of our own; Unknown
 // when it gives up, reaches the limit or cannot be run.

@@ -13,7 +13,6 @@
 #include "contract.h"
 #include "solver.h"
 
-#include <fstream>
 #include <iostream>
 
 namespace {
@@ -65,13 +64,9 @@ Answer ask(const std::string &dir, const z3::expr &query)
 {
 	static unsigned asked;
 	std::string file = dir + "/query-" + std::to_string(++asked) + ".smt2";
-	z3::solver plain(query.ctx());
-	plain.add(query);
-	std::ofstream out(file);
-	out << "(set-logic ALL)\n" << plain.to_smt2();
-	out.close();
-	if (!out)
-		throw std::runtime_error(file + ": cannot write the query");
+	z3::expr_vector q(query.ctx());
+	q.push_back(query);
+	write_query(file, q);
 	return cvc5_answer(file, "--solve-bv-as-int=sum");
 }
 
