@@ -93,6 +93,19 @@ std::map<Slot, int64_t> steps_of(
 	return stride;
 }
 
+// The instructions N and the bytes D that the iteration B ran and read from
+// HEAD, when both are numbers: it passed no inner loop's head, and its count
+// of loads grew by a numeral.
+bool iteration_counts(const Path &head, const Path &b, uint64_t &n, uint64_t &d)
+{
+	expr dl = (b.st.loads - head.st.loads).simplify();
+	if (!z3::eq(b.since, head.since) || !dl.is_numeral())
+		return false;
+	n = b.ran - head.ran;
+	d = dl.get_numeral_uint64();
+	return true;
+}
+
 // The most instructions an iteration of L runs for each byte it reads,
 // over every path back to its head from HEAD, in PER_BYTE; or why there is
 // none.  An iteration that reads no byte, or whose count of either is not
@@ -101,11 +114,10 @@ std::map<Slot, int64_t> steps_of(
 std::string time_per_byte(const Path &head, const std::vector<Path> &backs, const Loop &l, uint64_t &per_byte)
 {
 	for (const Path &b : backs) {
-		expr d = (b.st.loads - head.st.loads).simplify();
-		if (!z3::eq(b.since, head.since) || !d.is_numeral())
+		uint64_t nv, dv;
+		if (!iteration_counts(head, b, nv, dv))
 			return "the instructions or the bytes read of an iteration of the loop at " +
 				hex(l.head) + " are not one number";
-		uint64_t nv = b.ran - head.ran, dv = d.get_numeral_uint64();
 		if (dv == 0 || dv >= 0x80000000u)
 			return "an iteration of the loop at " + hex(l.head) + " may read no byte";
 		per_byte = std::max(per_byte, (nv + dv - 1) / dv);
@@ -336,11 +348,11 @@ LoopSummary summarize(Explorer &x, const Contract &k, Solver &sv, const Loop &l,
 			// just added, which the rule's shortcut rests on; it counts
 			// only an iteration that passed no inner loop's head.
 			auto kept = [&] {
-				expr d = (b.st.loads - from.st.loads).simplify();
-				if (!z3::eq(b.since, from.since) || !d.is_numeral())
-					return c.bool_val(false);
-				return rule::loop_time_kept(from.time(), from.st.loads, b.ran - from.ran,
-					d.get_numeral_uint64(), entry.time(), per_byte);
+				uint64_t n, d;
+				return iteration_counts(from, b, n, d)
+					? rule::loop_time_kept(
+						  from.time(), from.st.loads, n, d, entry.time(), per_byte)
+					: c.bool_val(false);
 			};
 			sink.discharge(b,
 				{[&] { return timely(b); }, Property::TimeBound,
