@@ -35,8 +35,9 @@ def ended(rc, what):
 def build(ws, env, logs, area):
     """Rebuilds what the mutant's file touches: the prover, its list of
     trusted forms (from a new comparison with the target), the programs
-    built with them for the tests, and what links the reader.  (why it does not compile, why the build then fails), each
-    None when it does not."""
+    built with them for the tests, and what links the reader.  (why it
+    does not compile, why the build then fails), each None when it does
+    not."""
     if area not in ("ppc", "prover"):
         return None, None
     # The programs first: a mutant that does not compile is no mutant.
