@@ -24,6 +24,9 @@ std::vector<Insn> decode(const std::vector<uint8_t> &code, uint32_t base);
 Insn decode_word(uint32_t word, uint32_t addr);
 
 // IN run from ST (see semantics.h); IN must be of a form with semantics.
-inline Step step(const Insn &in, const State &st) { return step(*in.form, in.word, in.addr, st); }
+template <class T> StepOf<T> step(const Insn &in, const StateOf<T> &st)
+{
+	return step(*in.form, in.word, in.addr, st);
+}
 
 #endif

@@ -7,7 +7,7 @@
 PPC_DIR   = $(SRCTOP)/tools/ppc
 PPC_PARTS = elf decode semantics eh-frame
 PPC_SRC   = $(PPC_PARTS:%=$(PPC_DIR)/%.cpp)
-PPC_HDR   = $(PPC_PARTS:%=$(PPC_DIR)/%.h) $(PPC_DIR)/windows.h $(PPC_DIR)/regs.h $(PPC_DIR)/abi.h $(PPC_DIR)/hex.h \
+PPC_HDR   = $(PPC_PARTS:%=$(PPC_DIR)/%.h) $(PPC_DIR)/windows.h $(PPC_DIR)/regs.h $(PPC_DIR)/num.h $(PPC_DIR)/abi.h $(PPC_DIR)/hex.h \
             $(PPC_DIR)/records.h
 PPC_LIBS  = -lz3 -lcapstone -lelf
 PPC_NEEDS = /usr/include/z3++.h /usr/include/capstone/capstone.h /usr/include/gelf.h

@@ -18,11 +18,19 @@ template <> expr RegFile<expr>::cr() const
 {
 	expr cr = (*this)[CR0];
 	for (unsigned i = 1; i < 8; i++)
-		cr = z3::concat(cr, (*this)[CR0 + i]);
+		cr = concat(cr, (*this)[CR0 + i]);
 	return cr;
 }
 
-expr Memory::byte(const expr &addr) const
+template <> Num RegFile<Num>::cr() const
+{
+	Num cr = (*this)[CR0];
+	for (unsigned i = 1; i < 8; i++)
+		cr = concat(cr, (*this)[CR0 + i]);
+	return cr;
+}
+
+template <> expr Memory::byte(const expr &addr) const
 {
 	// The newest store first: the chain is built from the base outwards.
 	std::vector<const Byte *> may;
@@ -32,7 +40,7 @@ expr Memory::byte(const expr &addr) const
 			return may.empty() ? b.value : [&] {
 				expr v = b.value;
 				for (size_t j = may.size(); j-- > 0;)
-					v = z3::ite(addr == may[j]->addr, may[j]->value, v);
+					v = ite(addr == may[j]->addr, may[j]->value, v);
 				return v;
 			}();
 		expr d = (addr - b.addr).simplify();
@@ -43,8 +51,16 @@ expr Memory::byte(const expr &addr) const
 	}
 	expr v = base(addr);
 	for (size_t j = may.size(); j-- > 0;)
-		v = z3::ite(addr == may[j]->addr, may[j]->value, v);
+		v = ite(addr == may[j]->addr, may[j]->value, v);
 	return v;
+}
+
+template <> Num MemoryOf<Num>::byte(const Num &addr) const
+{
+	for (size_t i = stores.size(); i-- > 0;)
+		if (stores[i].addr == addr)
+			return stores[i].value;
+	return base(addr);
 }
 
 State fresh_state(z3::context &c, const std::string &prefix, std::function<expr(const expr &)> base)
@@ -80,6 +96,16 @@ Regs numbers(const RegFile<expr> &r)
 			throw std::runtime_error(reg_name(i) + " is " + e.what());
 		}
 	});
+}
+
+RegFile<Num> nums(const Regs &r)
+{
+	return r.map([](Reg i, uint32_t x) { return Num(x, reg_bits(i)); });
+}
+
+Regs numbers(const RegFile<Num> &r)
+{
+	return r.map([](Reg, const Num &x) { return uint32_t(x.v); });
 }
 
 namespace {
@@ -154,50 +180,50 @@ unsigned opMB(uint32_t w) { return fld(Field::MB, w); }
 unsigned opME(uint32_t w) { return fld(Field::ME, w); }
 unsigned opBC(uint32_t w) { return fld(Field::BC, w); }
 
-expr num(z3::context &c, uint32_t x) { return c.bv_val(x, 32); }
-expr bit(const expr &x, unsigned lsb) { return x.extract(lsb, lsb); }
+template <class T> T bit(const T &x, unsigned lsb) { return x.extract(lsb, lsb); }
 
-expr so(State &st) { return bit(st[XER], 31); }
+template <class T> T so(StateOf<T> &st) { return bit(st[XER], 31); }
 // CR bit B, in the architecture's numbering of CR bits.
-expr cr_bit(State &st, unsigned b) { return bit(st[CR0 + b / 4], 3 - b % 4); }
+template <class T> T cr_bit(StateOf<T> &st, unsigned b) { return bit(st[CR0 + b / 4], 3 - b % 4); }
 
-void set_ca(State &st, const expr &carry) // carry: 1-bit
+template <class T> void set_ca(StateOf<T> &st, const T &carry) // carry: 1-bit
 {
-	expr x = st[XER];
-	st[XER] = z3::concat(x.extract(31, 30), z3::concat(carry, x.extract(28, 0))).simplify();
+	T x = st[XER];
+	st[XER] = simp(concat(x.extract(31, 30), concat(carry, x.extract(28, 0))));
 }
 
 // A CR field from a comparison: LT GT EQ SO.
-expr cr_field(const expr &lt, const expr &gt, State &st)
+template <class T> T cr_field(const Cond<T> &lt, const Cond<T> &gt, StateOf<T> &st)
 {
-	z3::context &c = lt.ctx();
-	expr b1 = c.bv_val(1, 1), b0 = c.bv_val(0, 1);
-	expr eq = !lt && !gt;
-	return z3::concat(
-		z3::ite(lt, b1, b0), z3::concat(z3::ite(gt, b1, b0), z3::concat(z3::ite(eq, b1, b0), so(st))))
-		.simplify();
+	Domain<T> c = domain_of(st);
+	T b1 = c.num(1, 1), b0 = c.num(0, 1);
+	Cond<T> eq = !lt && !gt;
+	return simp(concat(ite(lt, b1, b0), concat(ite(gt, b1, b0), concat(ite(eq, b1, b0), so(st)))));
 }
 
-void record(State &st, unsigned rd, const expr &value, bool rc)
+template <class T> void record(StateOf<T> &st, unsigned rd, const T &value, bool rc)
 {
-	st.r(rd) = value.simplify();
+	st.r(rd) = simp(value);
 	if (rc) {
-		expr zero = value.ctx().bv_val(0, 32);
-		expr negative = value < zero;
-		expr positive = value > zero;
-		st[CR0] = cr_field(negative, positive, st);
+		T zero = domain_of(st).num(0);
+		Cond<T> negative = slt(value, zero);
+		Cond<T> positive = sgt(value, zero);
+		st[CR0] = cr_field<T>(negative, positive, st);
 	}
 }
 
 // rA, or 0 for rA = 0, as every form that allows it reads it.
-expr ra_or_zero(z3::context &c, State &st, uint32_t w) { return opRA(w) ? st.r(opRA(w)) : num(c, 0); }
+template <class T> T ra_or_zero(const Domain<T> &c, StateOf<T> &st, uint32_t w)
+{
+	return opRA(w) ? st.r(opRA(w)) : c.num(0);
+}
 
-std::vector<Next> fall(z3::context &c, uint32_t pc) { return {{c.bool_val(true), num(c, pc + 4)}}; }
+template <class T> Nexts<T> fall(const Domain<T> &c, uint32_t pc) { return {{c.truth(true), c.num(pc + 4)}}; }
 
 // Carry out of A + B + CIN (CIN 1-bit), 1-bit.
-expr carry(const expr &a, const expr &b, const expr &cin)
+template <class T> T carry(const T &a, const T &b, const T &cin)
 {
-	expr wide = z3::zext(a, 1) + z3::zext(b, 1) + z3::zext(cin, 32);
+	T wide = zext(a, 1) + zext(b, 1) + zext(cin, 32);
 	return wide.extract(32, 32);
 }
 
@@ -213,27 +239,27 @@ uint32_t rotmask(unsigned mb, unsigned me)
 }
 
 // The branch condition of BO and BI, after CTR is counted down when BO asks.
-expr branch_cond(z3::context &c, uint32_t w, State &st)
+template <class T> Cond<T> branch_cond(const Domain<T> &c, uint32_t w, StateOf<T> &st)
 {
 	unsigned bo = opBO(w), bi = opBI(w);
-	expr ok = c.bool_val(true);
+	Cond<T> ok = c.truth(true);
 	if (!(bo & 4)) {
-		st[CTR] = (st[CTR] - 1).simplify();
-		expr zero = st[CTR] == 0;
+		st[CTR] = simp(st[CTR] - 1);
+		Cond<T> zero = st[CTR] == 0;
 		ok = (bo & 2) ? zero : !zero;
 	}
 	if (!(bo & 16)) {
-		expr b = cr_bit(st, bi) == c.bv_val(bo >> 3 & 1, 1);
+		Cond<T> b = cr_bit(st, bi) == c.num(bo >> 3 & 1, 1);
 		ok = ok && b;
 	}
-	return ok.simplify();
+	return simp(ok);
 }
 
-std::vector<Next> branch_to(z3::context &c, const expr &cond, const expr &target, uint32_t pc)
+template <class T> Nexts<T> branch_to(const Domain<T> &c, const Cond<T> &cond, const T &target, uint32_t pc)
 {
-	if (cond.is_true())
+	if (known_true(cond))
 		return {{cond, target}};
-	return {{cond, target}, {!cond, num(c, pc + 4)}};
+	return {{cond, target}, {!cond, c.num(pc + 4)}};
 }
 
 // Random operands.
@@ -264,23 +290,25 @@ int32_t disp(std::mt19937 &g) { return (int32_t(g() % 0x3ff8) - 0x1ffc) * 4; }
 
 // --- the forms ---
 
-std::vector<Next> run_addi(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_addi(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	record(st, opRT(w), ra_or_zero(c, st, w) + num(c, opSI(w)), false);
+	record(st, opRT(w), ra_or_zero(c, st, w) + c.num(uint32_t(opSI(w))), false);
 	return fall(c, pc);
 }
 
-std::vector<Next> run_addis(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_addis(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	record(st, opRT(w), ra_or_zero(c, st, w) + num(c, uint32_t(opSI(w)) << 16), false);
+	record(st, opRT(w), ra_or_zero(c, st, w) + c.num(uint32_t(opSI(w)) << 16), false);
 	return fall(c, pc);
 }
 
-template <bool Dot>
-std::vector<Next> run_addic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <bool Dot, class T>
+Nexts<T> run_addic(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr a = st.r(opRA(w)), b = num(c, opSI(w));
-	set_ca(st, carry(a, b, c.bv_val(0, 1)));
+	T a = st.r(opRA(w)), b = c.num(uint32_t(opSI(w)));
+	set_ca(st, carry(a, b, c.num(0, 1)));
 	record(st, opRT(w), a + b, Dot);
 	return fall(c, pc);
 }
@@ -297,57 +325,58 @@ uint32_t gen_carry(const Form &f, std::mt19937 &g, Regs &regs, bool negate)
 }
 uint32_t gen_addic(const Form &f, std::mt19937 &g, Regs &regs) { return gen_carry(f, g, regs, false); }
 
-std::vector<Next> run_subfic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_subfic(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr a = ~st.r(opRA(w)), b = num(c, opSI(w));
-	set_ca(st, carry(a, b, c.bv_val(1, 1)));
+	T a = ~st.r(opRA(w)), b = c.num(uint32_t(opSI(w)));
+	set_ca(st, carry(a, b, c.num(1, 1)));
 	record(st, opRT(w), a + b + 1, false);
 	return fall(c, pc);
 }
 uint32_t gen_subfic(const Form &f, std::mt19937 &g, Regs &regs) { return gen_carry(f, g, regs, true); }
 
 // Logical immediates: rA = rS op UI, andi. always records.
-template <int Op>
-std::vector<Next> run_logi(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <int Op, class T>
+Nexts<T> run_logi(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr s = st.r(opRT(w));
+	T s = st.r(opRT(w));
 	switch (Op) {
-	case 24: record(st, opRA(w), s | num(c, opUI(w)), false); break;
-	case 25: record(st, opRA(w), s | num(c, opUI(w) << 16), false); break;
-	case 26: record(st, opRA(w), s ^ num(c, opUI(w)), false); break;
-	case 28: record(st, opRA(w), s & num(c, opUI(w)), true); break;
-	case 29: record(st, opRA(w), s & num(c, opUI(w) << 16), true); break;
+	case 24: record(st, opRA(w), s | c.num(opUI(w)), false); break;
+	case 25: record(st, opRA(w), s | c.num(opUI(w) << 16), false); break;
+	case 26: record(st, opRA(w), s ^ c.num(opUI(w)), false); break;
+	case 28: record(st, opRA(w), s & c.num(opUI(w)), true); break;
+	case 29: record(st, opRA(w), s & c.num(opUI(w) << 16), true); break;
 	default: throw std::logic_error("internal error: no logical immediate of that opcode");
 	}
 	return fall(c, pc);
 }
 
-std::vector<Next> run_rlwinm(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_rlwinm(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr s = st.r(opRT(w));
-	expr rot = opSH(w) ? (z3::shl(s, opSH(w)) | z3::lshr(s, 32 - opSH(w))) : s;
-	record(st, opRA(w), rot & num(c, rotmask(opMB(w), opME(w))), opRc(w));
+	T s = st.r(opRT(w));
+	T rot = opSH(w) ? (shl(s, opSH(w)) | lshr(s, 32 - opSH(w))) : s;
+	record(st, opRA(w), rot & c.num(rotmask(opMB(w), opME(w))), opRc(w));
 	return fall(c, pc);
 }
 
 // Compares: BF, then rA against an immediate or rB.
-template <bool Signed, bool Imm>
-std::vector<Next> run_cmp(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <bool Signed, bool Imm, class T>
+Nexts<T> run_cmp(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr a = st.r(opRA(w));
-	expr b = Imm ? num(c, Signed ? uint32_t(opSI(w)) : opUI(w)) : st.r(opRB(w));
-	expr lt = Signed ? a < b : z3::ult(a, b);
-	expr gt = Signed ? a > b : z3::ugt(a, b);
+	T a = st.r(opRA(w));
+	T b = Imm ? c.num(Signed ? uint32_t(opSI(w)) : opUI(w)) : st.r(opRB(w));
+	Cond<T> lt = Signed ? slt(a, b) : ult(a, b);
+	Cond<T> gt = Signed ? sgt(a, b) : ugt(a, b);
 	st[CR0 + opBF(w)] = cr_field(lt, gt, st);
 	return fall(c, pc);
 }
 
 // Register-register arithmetic and logic (OE = 0).
-template <int Xo>
-std::vector<Next> run_xo(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <int Xo, class T>
+Nexts<T> run_xo(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	(void)c;
-	expr a = st.r(opRA(w)), b = st.r(opRB(w)), s = st.r(opRT(w));
+	T a = st.r(opRA(w)), b = st.r(opRB(w)), s = st.r(opRT(w));
 	switch (Xo) {
 	case 266: record(st, opRT(w), a + b, opRc(w)); break;
 	case 40: record(st, opRT(w), b - a, opRc(w)); break;
@@ -356,45 +385,45 @@ std::vector<Next> run_xo(z3::context &c, uint32_t w, uint32_t pc, State &st, std
 	case 28: record(st, opRA(w), s & b, opRc(w)); break;
 	case 316: record(st, opRA(w), s ^ b, opRc(w)); break;
 	case 124: record(st, opRA(w), ~(s | b), opRc(w)); break;
-	case 954: record(st, opRA(w), z3::sext(s.extract(7, 0), 24), opRc(w)); break;
+	case 954: record(st, opRA(w), sext(s.extract(7, 0), 24), opRc(w)); break;
 	default: throw std::logic_error("internal error: no XO-form of that extended opcode");
 	}
 	return fall(c, pc);
 }
 bool rb_zero(uint32_t w) { return opRB(w) == 0; }
 
-expr ea(z3::context &c, uint32_t w, State &st, bool indexed)
+template <class T> T ea(const Domain<T> &c, uint32_t w, StateOf<T> &st, bool indexed)
 {
-	return (ra_or_zero(c, st, w) + (indexed ? st.r(opRB(w)) : num(c, opSI(w)))).simplify();
+	return simp(ra_or_zero(c, st, w) + (indexed ? st.r(opRB(w)) : c.num(uint32_t(opSI(w)))));
 }
 
 // A big-endian load or store of WIDTH bytes at ADDR, recorded in ACC.
-expr load(State &st, const expr &addr, unsigned width, std::vector<Access> &acc)
+template <class T> T load(StateOf<T> &st, const T &addr, unsigned width, Accesses<T> &acc)
 {
-	expr value = st.mem.byte(addr);
+	T value = st.mem.byte(addr);
 	for (unsigned j = 1; j < width; j++)
-		value = z3::concat(value, st.mem.byte((addr + int(j)).simplify()));
-	value = value.simplify();
+		value = concat(value, st.mem.byte(simp(addr + int(j))));
+	value = simp(value);
 	acc.push_back({false, addr, width, value});
 	return value;
 }
 
-void store(State &st, const expr &addr, unsigned width, const expr &value, std::vector<Access> &acc)
+template <class T> void store(StateOf<T> &st, const T &addr, unsigned width, const T &value, Accesses<T> &acc)
 {
 	for (unsigned j = 0; j < width; j++)
-		st.mem.stores.push_back({(addr + int(j)).simplify(),
-			value.extract(8 * (width - j) - 1, 8 * (width - 1 - j)).simplify()});
-	acc.push_back({true, addr, width, value.simplify()});
+		st.mem.stores.push_back(
+			{simp(addr + int(j)), simp(value.extract(8 * (width - j) - 1, 8 * (width - 1 - j)))});
+	acc.push_back({true, addr, width, simp(value)});
 }
 
 // Loads: D-form (disp) or X-form (index), with or without update.
-template <unsigned Width, bool Indexed, bool Update>
-std::vector<Next> run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <unsigned Width, bool Indexed, bool Update, class T>
+Nexts<T> run_load(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
 	// An update form with rA = 0 is no valid word, so rA is its base.
-	expr addr = ea(c, w, st, Indexed);
-	expr value = load(st, addr, Width, acc);
-	st.r(opRT(w)) = z3::zext(value, 32 - 8 * Width).simplify();
+	T addr = ea(c, w, st, Indexed);
+	T value = load(st, addr, Width, acc);
+	st.r(opRT(w)) = simp(zext(value, 32 - 8 * Width));
 	if (Update)
 		st.r(opRA(w)) = addr;
 	return fall(c, pc);
@@ -402,10 +431,10 @@ std::vector<Next> run_load(z3::context &c, uint32_t w, uint32_t pc, State &st, s
 
 // Stores: the low WIDTH bytes of rS, read before an update writes rA, which
 // may be rS itself.
-template <unsigned Width, bool Indexed, bool Update>
-std::vector<Next> run_store(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <unsigned Width, bool Indexed, bool Update, class T>
+Nexts<T> run_store(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
-	expr addr = ea(c, w, st, Indexed);
+	T addr = ea(c, w, st, Indexed);
 	store(st, addr, Width, st.r(opRT(w)).extract(8 * Width - 1, 0), acc);
 	if (Update)
 		st.r(opRA(w)) = addr;
@@ -476,14 +505,14 @@ uint32_t gen_access(const Form &f, std::mt19937 &g, Regs &regs)
 }
 
 // Moves to and from CTR and LR.
-template <unsigned Spr>
-std::vector<Next> run_mtspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <unsigned Spr, class T>
+Nexts<T> run_mtspr(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
 	st[Spr] = st.r(opRT(w));
 	return fall(c, pc);
 }
-template <unsigned Spr>
-std::vector<Next> run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <unsigned Spr, class T>
+Nexts<T> run_mfspr(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
 	st.r(opRT(w)) = st[Spr];
 	return fall(c, pc);
@@ -491,11 +520,11 @@ std::vector<Next> run_mfspr(z3::context &c, uint32_t w, uint32_t pc, State &st, 
 
 // CR logic: bit BT = BA op BB.
 
-template <unsigned Xo>
-std::vector<Next> run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <unsigned Xo, class T>
+Nexts<T> run_crlogic(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr a = cr_bit(st, opRA(w)), b = cr_bit(st, opRB(w));
-	expr r = a;
+	T a = cr_bit(st, opRA(w)), b = cr_bit(st, opRB(w));
+	T r = a;
 	switch (Xo) {
 	case 257: r = a & b; break;
 	case 129: r = a & ~b; break;
@@ -508,27 +537,28 @@ std::vector<Next> run_crlogic(z3::context &c, uint32_t w, uint32_t pc, State &st
 	default: throw std::logic_error("internal error: no CR logic of that extended opcode");
 	}
 	unsigned bt = opRT(w), f = bt / 4, at = 3 - bt % 4;
-	expr old = st[CR0 + f];
-	expr field = at == 3 ? z3::concat(r, old.extract(2, 0))
-		: at == 0    ? z3::concat(old.extract(3, 1), r)
-			     : z3::concat(old.extract(3, at + 1), z3::concat(r, old.extract(at - 1, 0)));
-	st[CR0 + f] = field.simplify();
+	T old = st[CR0 + f];
+	T field = at == 3 ? concat(r, old.extract(2, 0))
+		: at == 0 ? concat(old.extract(3, 1), r)
+			  : concat(old.extract(3, at + 1), concat(r, old.extract(at - 1, 0)));
+	st[CR0 + f] = simp(field);
 	return fall(c, pc);
 }
 
-std::vector<Next> run_mcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_mcrf(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
 	st[CR0 + opBF(w)] = st[CR0 + fld(Field::BFA, w)];
 	return fall(c, pc);
 }
 
 // Branches; LINKS, the form's LK bit, sets LR to the next word.
-template <bool Links>
-std::vector<Next> run_b(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <bool Links, class T>
+Nexts<T> run_b(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
 	if (Links)
-		st[LR] = num(c, pc + 4);
-	return {{c.bool_val(true), num(c, pc + opLI(w))}};
+		st[LR] = c.num(pc + 4);
+	return {{c.truth(true), c.num(pc + opLI(w))}};
 }
 // b and bl alike: the form has LK fixed.
 uint32_t gen_b(const Form &f, std::mt19937 &g, Regs &)
@@ -538,13 +568,13 @@ uint32_t gen_b(const Form &f, std::mt19937 &g, Regs &)
 
 // bcl links whether or not it branches: position-independent code takes
 // its own address with it.
-template <bool Links>
-std::vector<Next> run_bc(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <bool Links, class T>
+Nexts<T> run_bc(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr cond = branch_cond(c, w, st);
+	Cond<T> cond = branch_cond(c, w, st);
 	if (Links)
-		st[LR] = num(c, pc + 4);
-	return branch_to(c, cond, num(c, pc + opBD(w)), pc);
+		st[LR] = c.num(pc + 4);
+	return branch_to(c, cond, c.num(pc + opBD(w)), pc);
 }
 // bc and bcl alike.
 uint32_t gen_bc(const Form &f, std::mt19937 &g, Regs &)
@@ -553,12 +583,13 @@ uint32_t gen_bc(const Form &f, std::mt19937 &g, Regs &)
 }
 
 // mtcrf: the CR fields that FXM names, from the same bits of rS.
-std::vector<Next> run_mtcrf(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_mtcrf(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr s = st.r(opRT(w));
+	T s = st.r(opRT(w));
 	for (unsigned i = 0; i < 8; i++)
 		if (fld(Field::FXM, w) >> (7 - i) & 1)
-			st[CR0 + i] = s.extract(31 - 4 * i, 28 - 4 * i).simplify();
+			st[CR0 + i] = simp(s.extract(31 - 4 * i, 28 - 4 * i));
 	return fall(c, pc);
 }
 // Often one field alone, to tell the fields apart.
@@ -570,11 +601,11 @@ uint32_t gen_mtcrf(const Form &f, std::mt19937 &g, Regs &)
 
 // The target register (LR or CTR), word-aligned, read before CTR counts
 // down.
-template <unsigned Reg>
-std::vector<Next> run_bcreg(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <unsigned Reg, class T>
+Nexts<T> run_bcreg(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr target = (st[Reg] & num(c, ~3u)).simplify();
-	expr cond = branch_cond(c, w, st);
+	T target = simp(st[Reg] & c.num(~3u));
+	Cond<T> cond = branch_cond(c, w, st);
 	return branch_to(c, cond, target, pc);
 }
 // A target register that points into the code window.
@@ -619,21 +650,23 @@ uint32_t gen_any(const Form &f, std::mt19937 &g, Regs &)
 // the shifts by a register, mulli, mfcr, lmw and stmw ---
 
 // isel: rT = rA (or 0) when CR bit BC is set, else rB.
-std::vector<Next> run_isel(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_isel(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr pick = cr_bit(st, opBC(w)) == c.bv_val(1, 1);
-	record(st, opRT(w), z3::ite(pick, ra_or_zero(c, st, w), st.r(opRB(w))), false);
+	Cond<T> pick = cr_bit(st, opBC(w)) == c.num(1, 1);
+	record(st, opRT(w), ite(pick, ra_or_zero(c, st, w), st.r(opRB(w))), false);
 	return fall(c, pc);
 }
 bool bc_set(uint32_t w, const Regs &r) { return r.cr() >> (31 - opBC(w)) & 1; }
 bool bc_clear(uint32_t w, const Regs &r) { return !bc_set(w, r); }
 
 // addze: rT = rA + CA, and CA its carry out.
-std::vector<Next> run_addze(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_addze(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr a = st.r(opRA(w)), ca = bit(st[XER], 29);
-	set_ca(st, carry(a, num(c, 0), ca));
-	record(st, opRT(w), a + z3::zext(ca, 31), opRc(w));
+	T a = st.r(opRA(w)), ca = bit(st[XER], 29);
+	set_ca(st, carry(a, c.num(0), ca));
+	record(st, opRT(w), a + zext(ca, 31), opRc(w));
 	return fall(c, pc);
 }
 bool ca_in(const Regs &r) { return r[XER] >> 29 & 1; }
@@ -650,11 +683,12 @@ uint32_t gen_addze(const Form &f, std::mt19937 &g, Regs &regs)
 }
 
 // cntlzw: rA = the number of leading zero bits of rS, 32 for 0.
-std::vector<Next> run_cntlzw(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_cntlzw(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr s = st.r(opRT(w)), n = num(c, 32);
+	T s = st.r(opRT(w)), n = c.num(32);
 	for (unsigned i = 0; i < 32; i++) // the highest set bit decides: the outermost ite
-		n = z3::ite(bit(s, i) == c.bv_val(1, 1), num(c, 31 - i), n);
+		n = ite(bit(s, i) == c.num(1, 1), c.num(31 - i), n);
 	record(st, opRA(w), n, opRc(w));
 	return fall(c, pc);
 }
@@ -674,11 +708,11 @@ uint32_t gen_cntlzw(const Form &f, std::mt19937 &g, Regs &regs)
 
 // srw and slw: rS shifted by the low six bits of rB, so that 32 to 63
 // give 0; z3's shifts give 0 for an amount of 32 or more as well.
-template <bool Right>
-std::vector<Next> run_shift(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <bool Right, class T>
+Nexts<T> run_shift(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	expr s = st.r(opRT(w)), n = st.r(opRB(w)) & num(c, 63);
-	record(st, opRA(w), Right ? z3::lshr(s, n) : z3::shl(s, n), opRc(w));
+	T s = st.r(opRT(w)), n = st.r(opRB(w)) & c.num(63);
+	record(st, opRA(w), Right ? lshr(s, n) : shl(s, n), opRc(w));
 	return fall(c, pc);
 }
 bool rb_32(uint32_t w, const Regs &r) { return r.r(opRB(w)) & 32; }
@@ -694,9 +728,10 @@ uint32_t gen_shift(const Form &f, std::mt19937 &g, Regs &regs)
 }
 
 // mulli: the low word of rA times SI.
-std::vector<Next> run_mulli(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_mulli(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	record(st, opRT(w), st.r(opRA(w)) * num(c, opSI(w)), false);
+	record(st, opRT(w), st.r(opRA(w)) * c.num(uint32_t(opSI(w))), false);
 	return fall(c, pc);
 }
 bool product_overflows(uint32_t w, const Regs &r)
@@ -707,21 +742,22 @@ bool product_overflows(uint32_t w, const Regs &r)
 bool product_fits(uint32_t w, const Regs &r) { return !product_overflows(w, r); }
 bool ra_negative(uint32_t w, const Regs &r) { return r.r(opRA(w)) >> 31; }
 
-std::vector<Next> run_mfcr(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &)
+template <class T>
+Nexts<T> run_mfcr(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &)
 {
-	st.r(opRT(w)) = st.cr().simplify();
+	st.r(opRT(w)) = simp(st.cr());
 	return fall(c, pc);
 }
 bool fxm_all(uint32_t w, const Regs &) { return fld(Field::FXM, w) == 0xff; }
 
 // lmw and stmw: rT (rS) up to r31, a word each, from EA on.  An lmw whose
 // rA is among the registers it loads is no valid word.
-template <bool Store>
-std::vector<Next> run_multiple(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <bool Store, class T>
+Nexts<T> run_multiple(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
-	expr addr = ea(c, w, st, false);
+	T addr = ea(c, w, st, false);
 	for (unsigned r = opRT(w); r < 32; r++) {
-		expr at = (addr + int(4 * (r - opRT(w)))).simplify();
+		T at = simp(addr + int(4 * (r - opRT(w))));
 		if (Store)
 			store(st, at, 4, st.r(r), acc);
 		else
@@ -778,8 +814,10 @@ template <Kind K, unsigned Width, bool Indexed, bool Update> Form access(const c
 		!Update      ? always
 			: St ? ra_nonzero
 			     : update_ok,
-		K, St ? run_store<Width, Indexed, Update> : run_load<Width, Indexed, Update>, gen_access,
-		{St ? F::RS : F::RT, F::RA, Indexed ? F::RB : F::D}};
+		K,
+		St ? SEMANTICS(run_store<Width, Indexed, Update>)
+		   : SEMANTICS(run_load<Width, Indexed, Update>),
+		gen_access, {St ? F::RS : F::RT, F::RA, Indexed ? F::RB : F::D}};
 	f.width = Width;
 	f.indexed = Indexed;
 	f.update = Update;
@@ -799,7 +837,7 @@ template <bool Store> Form multiple(const char *name, uint32_t match, Case last)
 {
 	using F = Field;
 	Form f{name, {name}, P, match, Store ? always : lmw_ok, Store ? Kind::Store : Kind::Load,
-		run_multiple<Store>, gen_multiple, {Store ? F::RS : F::RT, F::RA, F::D}};
+		SEMANTICS(run_multiple<Store>), gen_multiple, {Store ? F::RS : F::RT, F::RA, F::D}};
 	f.width = 4;
 	f.cases = {last};
 	return f;
@@ -811,7 +849,8 @@ Form relative(const char *name, std::vector<std::string> cs_ids, uint32_t match,
 {
 	using F = Field;
 	Form f{name, std::move(cs_ids), 0xfc000003, match | Links, conditional ? bo_ok : always,
-		Links ? Kind::Call : Kind::Branch, conditional ? run_bc<Links> : run_b<Links>,
+		Links ? Kind::Call : Kind::Branch,
+		conditional ? SEMANTICS(run_bc<Links>) : SEMANTICS(run_b<Links>),
 		conditional ? gen_bc : gen_b,
 		conditional ? std::vector<Field>{F::BO, F::BI, F::BD, F::CTR} : std::vector<Field>{F::LI}};
 	f.links = Links;
@@ -826,7 +865,7 @@ Form through(const char *name, std::vector<std::string> cs_ids, uint32_t match, 
 {
 	static_assert(Via == LR || Via == CTR, "a branch goes through LR or CTR");
 	Form f{name, std::move(cs_ids), XL, match | Links, valid, Links ? Kind::Call : Kind::Branch,
-		Links ? nullptr : run_bcreg<Via>, Links ? nullptr : sample,
+		Links ? Semantics() : SEMANTICS(run_bcreg<Via>), Links ? nullptr : sample,
 		Links ? std::vector<Field>{} : std::vector<Field>{Field::BO, Field::BI, Field::CTR}};
 	f.via = Via;
 	f.links = Links;
@@ -838,12 +877,12 @@ Form through(const char *name, std::vector<std::string> cs_ids, uint32_t match, 
 template <Reg Spr> Form move_to(const char *name)
 {
 	return {name, {name}, SPR, 0x7c0003a6 | (Spr == CTR ? 9u : 8u) << 16, always,
-		Spr == LR ? Kind::MoveToSpr : Kind::Plain, run_mtspr<Spr>, gen_any, {Field::RS}};
+		Spr == LR ? Kind::MoveToSpr : Kind::Plain, SEMANTICS(run_mtspr<Spr>), gen_any, {Field::RS}};
 }
 template <Reg Spr> Form move_from(const char *name)
 {
 	Form f{name, {name}, SPR, 0x7c0002a6 | (Spr == CTR ? 9u : 8u) << 16, always, Kind::Plain,
-		run_mfspr<Spr>, gen_any, {Field::RT}};
+		SEMANTICS(run_mfspr<Spr>), gen_any, {Field::RT}};
 	if (Spr == CTR)
 		f.operands.push_back(Field::CTR);
 	return f;
@@ -865,54 +904,54 @@ std::vector<Form> make_forms()
 	};
 	const std::vector<Field> CRL = {F::BT, F::BA, F::BB};
 	return {
-		op({"addi", {"addi", "li"}, P, 0x38000000, always, K::Plain, run_addi, gen_any,
+		op({"addi", {"addi", "li"}, P, 0x38000000, always, K::Plain, SEMANTICS(run_addi), gen_any,
 			   {F::RT, F::RA, F::SI}},
 			Op::AddImmediate),
-		{"addis", {"addis", "lis"}, P, 0x3c000000, always, K::Plain, run_addis, gen_any,
+		{"addis", {"addis", "lis"}, P, 0x3c000000, always, K::Plain, SEMANTICS(run_addis), gen_any,
 			{F::RT, F::RA, F::SI}},
-		{"addic", {"addic"}, P, 0x30000000, always, K::Plain, run_addic<false>, gen_addic,
+		{"addic", {"addic"}, P, 0x30000000, always, K::Plain, SEMANTICS(run_addic<false>), gen_addic,
 			{F::RT, F::RA, F::SI}},
-		{"addic.", {"addic"}, P, 0x34000000, always, K::Plain, run_addic<true>, gen_addic,
+		{"addic.", {"addic"}, P, 0x34000000, always, K::Plain, SEMANTICS(run_addic<true>), gen_addic,
 			{F::RT, F::RA, F::SI}},
-		{"subfic", {"subfic"}, P, 0x20000000, always, K::Plain, run_subfic, gen_subfic,
+		{"subfic", {"subfic"}, P, 0x20000000, always, K::Plain, SEMANTICS(run_subfic), gen_subfic,
 			{F::RT, F::RA, F::SI}},
-		{"ori", {"ori", "nop"}, P, 0x60000000, always, K::Plain, run_logi<24>, gen_any,
+		{"ori", {"ori", "nop"}, P, 0x60000000, always, K::Plain, SEMANTICS(run_logi<24>), gen_any,
 			{F::RS, F::RA, F::UI}},
-		{"oris", {"oris"}, P, 0x64000000, always, K::Plain, run_logi<25>, gen_any,
+		{"oris", {"oris"}, P, 0x64000000, always, K::Plain, SEMANTICS(run_logi<25>), gen_any,
 			{F::RS, F::RA, F::UI}},
-		{"xori", {"xori"}, P, 0x68000000, always, K::Plain, run_logi<26>, gen_any,
+		{"xori", {"xori"}, P, 0x68000000, always, K::Plain, SEMANTICS(run_logi<26>), gen_any,
 			{F::RS, F::RA, F::UI}},
-		{"andi.", {"andi"}, P, 0x70000000, always, K::Plain, run_logi<28>, gen_any,
+		{"andi.", {"andi"}, P, 0x70000000, always, K::Plain, SEMANTICS(run_logi<28>), gen_any,
 			{F::RS, F::RA, F::UI}},
-		{"andis.", {"andis"}, P, 0x74000000, always, K::Plain, run_logi<29>, gen_any,
+		{"andis.", {"andis"}, P, 0x74000000, always, K::Plain, SEMANTICS(run_logi<29>), gen_any,
 			{F::RS, F::RA, F::UI}},
 		{"rlwinm", {"rlwinm", "clrlwi", "rotlwi", "slwi", "srwi"}, P, 0x54000000, always, K::Plain,
-			run_rlwinm, gen_any, {F::RS, F::RA, F::SH, F::MB, F::ME, F::Rc}},
-		op({"cmpi", {"cmpwi"}, 0xfc600000, 0x2c000000, always, K::Plain, run_cmp<true, true>, gen_any,
-			   {F::BF, F::RA, F::SI}},
+			SEMANTICS(run_rlwinm), gen_any, {F::RS, F::RA, F::SH, F::MB, F::ME, F::Rc}},
+		op({"cmpi", {"cmpwi"}, 0xfc600000, 0x2c000000, always, K::Plain,
+			   SEMANTICS(run_cmp<true, true>), gen_any, {F::BF, F::RA, F::SI}},
 			Op::CompareImmediate),
-		op({"cmpli", {"cmplwi"}, 0xfc600000, 0x28000000, always, K::Plain, run_cmp<false, true>,
-			   gen_any, {F::BF, F::RA, F::UI}},
+		op({"cmpli", {"cmplwi"}, 0xfc600000, 0x28000000, always, K::Plain,
+			   SEMANTICS(run_cmp<false, true>), gen_any, {F::BF, F::RA, F::UI}},
 			Op::CompareImmediate),
-		{"cmp", {"cmpw"}, 0xfc6007ff, 0x7c000000, always, K::Plain, run_cmp<true, false>, gen_any,
-			{F::BF, F::RA, F::RB}},
-		{"cmpl", {"cmplw"}, 0xfc6007ff, 0x7c000040, always, K::Plain, run_cmp<false, false>, gen_any,
-			{F::BF, F::RA, F::RB}},
-		{"add", {"add"}, X, 0x7c000214, always, K::Plain, run_xo<266>, gen_any,
+		{"cmp", {"cmpw"}, 0xfc6007ff, 0x7c000000, always, K::Plain, SEMANTICS(run_cmp<true, false>),
+			gen_any, {F::BF, F::RA, F::RB}},
+		{"cmpl", {"cmplw"}, 0xfc6007ff, 0x7c000040, always, K::Plain,
+			SEMANTICS(run_cmp<false, false>), gen_any, {F::BF, F::RA, F::RB}},
+		{"add", {"add"}, X, 0x7c000214, always, K::Plain, SEMANTICS(run_xo<266>), gen_any,
 			{F::RT, F::RA, F::RB, F::Rc}},
-		{"subf", {"subf"}, X, 0x7c000050, always, K::Plain, run_xo<40>, gen_any,
+		{"subf", {"subf"}, X, 0x7c000050, always, K::Plain, SEMANTICS(run_xo<40>), gen_any,
 			{F::RT, F::RA, F::RB, F::Rc}},
-		{"neg", {"neg"}, X, 0x7c0000d0, rb_zero, K::Plain, run_xo<104>, gen_any,
+		{"neg", {"neg"}, X, 0x7c0000d0, rb_zero, K::Plain, SEMANTICS(run_xo<104>), gen_any,
 			{F::RT, F::RA, F::Rc}},
-		{"or", {"or", "mr"}, X, 0x7c000378, always, K::Plain, run_xo<444>, gen_any,
+		{"or", {"or", "mr"}, X, 0x7c000378, always, K::Plain, SEMANTICS(run_xo<444>), gen_any,
 			{F::RS, F::RA, F::RB, F::Rc}},
-		{"and", {"and"}, X, 0x7c000038, always, K::Plain, run_xo<28>, gen_any,
+		{"and", {"and"}, X, 0x7c000038, always, K::Plain, SEMANTICS(run_xo<28>), gen_any,
 			{F::RS, F::RA, F::RB, F::Rc}},
-		{"xor", {"xor"}, X, 0x7c000278, always, K::Plain, run_xo<316>, gen_any,
+		{"xor", {"xor"}, X, 0x7c000278, always, K::Plain, SEMANTICS(run_xo<316>), gen_any,
 			{F::RS, F::RA, F::RB, F::Rc}},
-		{"nor", {"nor", "not"}, X, 0x7c0000f8, always, K::Plain, run_xo<124>, gen_any,
+		{"nor", {"nor", "not"}, X, 0x7c0000f8, always, K::Plain, SEMANTICS(run_xo<124>), gen_any,
 			{F::RS, F::RA, F::RB, F::Rc}},
-		{"extsb", {"extsb"}, X, 0x7c000774, rb_zero, K::Plain, run_xo<954>, gen_any,
+		{"extsb", {"extsb"}, X, 0x7c000774, rb_zero, K::Plain, SEMANTICS(run_xo<954>), gen_any,
 			{F::RS, F::RA, F::Rc}},
 		load<1, false, false>("lbz", 0x88000000),
 		load<1, false, true>("lbzu", 0x8c000000),
@@ -940,22 +979,26 @@ std::vector<Form> make_forms()
 		move_to<LR>("mtlr"),
 		move_from<CTR>("mfctr"),
 		move_from<LR>("mflr"),
-		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, run_crlogic<257>, gen_any, CRL},
-		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, run_crlogic<129>, gen_any, CRL},
-		{"creqv", {"creqv", "crset"}, XRc, 0x4c000242, always, K::Plain, run_crlogic<289>, gen_any,
+		{"crand", {"crand"}, XRc, 0x4c000202, always, K::Plain, SEMANTICS(run_crlogic<257>), gen_any,
 			CRL},
-		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, run_crlogic<225>, gen_any, CRL},
-		{"crnor", {"crnor", "crnot"}, XRc, 0x4c000042, always, K::Plain, run_crlogic<33>, gen_any,
+		{"crandc", {"crandc"}, XRc, 0x4c000102, always, K::Plain, SEMANTICS(run_crlogic<129>),
+			gen_any, CRL},
+		{"creqv", {"creqv", "crset"}, XRc, 0x4c000242, always, K::Plain, SEMANTICS(run_crlogic<289>),
+			gen_any, CRL},
+		{"crnand", {"crnand"}, XRc, 0x4c0001c2, always, K::Plain, SEMANTICS(run_crlogic<225>),
+			gen_any, CRL},
+		{"crnor", {"crnor", "crnot"}, XRc, 0x4c000042, always, K::Plain, SEMANTICS(run_crlogic<33>),
+			gen_any, CRL},
+		{"cror", {"cror", "crmove"}, XRc, 0x4c000382, always, K::Plain, SEMANTICS(run_crlogic<449>),
+			gen_any, CRL},
+		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, SEMANTICS(run_crlogic<417>), gen_any,
 			CRL},
-		{"cror", {"cror", "crmove"}, XRc, 0x4c000382, always, K::Plain, run_crlogic<449>, gen_any,
-			CRL},
-		{"crorc", {"crorc"}, XRc, 0x4c000342, always, K::Plain, run_crlogic<417>, gen_any, CRL},
-		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, run_crlogic<193>, gen_any,
-			CRL},
-		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, run_mcrf, gen_any,
+		{"crxor", {"crxor", "crclr"}, XRc, 0x4c000182, always, K::Plain, SEMANTICS(run_crlogic<193>),
+			gen_any, CRL},
+		{"mcrf", {"mcrf"}, 0xfc63ffff, 0x4c000000, always, K::Plain, SEMANTICS(run_mcrf), gen_any,
 			{F::BF, F::BFA}},
-		also({"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain, run_mtcrf,
-			     gen_mtcrf, {F::RS, F::FXM}},
+		also({"mtcrf", {"mtcrf", "mtcr"}, 0xfc100fff, 0x7c000120, always, K::Plain,
+			     SEMANTICS(run_mtcrf), gen_mtcrf, {F::RS, F::FXM}},
 			{{"FXM = every field", fxm_all}}),
 		relative<false>("b", {"b"}, 0x48000000, false),
 		relative<true>("bl", {"bl"}, 0x48000000, false),
@@ -969,28 +1012,29 @@ std::vector<Form> make_forms()
 			0x40000000, true),
 		// Forms some -mcpu values bring.  lmw and stmw move a word a
 		// register: one access each.
-		also({"isel", {"isel"}, 0xfc00003f, 0x7c00001e, always, K::Plain, run_isel, gen_any,
-			     {F::RT, F::RA, F::RB, F::BC}},
+		also({"isel", {"isel"}, 0xfc00003f, 0x7c00001e, always, K::Plain, SEMANTICS(run_isel),
+			     gen_any, {F::RT, F::RA, F::RB, F::BC}},
 			{{"CR bit BC set", bc_set}, {"CR bit BC clear", bc_clear}}, "e500mc"),
-		also({"addze", {"addze"}, X, 0x7c000194, rb_zero, K::Plain, run_addze, gen_addze,
+		also({"addze", {"addze"}, X, 0x7c000194, rb_zero, K::Plain, SEMANTICS(run_addze), gen_addze,
 			     {F::RT, F::RA, F::Rc}},
 			{{"CA = 0", ca_clear}, {"CA = 1", ca_set}, {"a carry out", ca_out}}),
-		also({"cntlzw", {"cntlzw"}, X, 0x7c000034, rb_zero, K::Plain, run_cntlzw, gen_cntlzw,
-			     {F::RS, F::RA, F::Rc}},
+		also({"cntlzw", {"cntlzw"}, X, 0x7c000034, rb_zero, K::Plain, SEMANTICS(run_cntlzw),
+			     gen_cntlzw, {F::RS, F::RA, F::Rc}},
 			{{"rS = 0", rs_zero}, {"the top bit of rS set", rs_top}}),
-		also({"srw", {"srw"}, X, 0x7c000430, always, K::Plain, run_shift<true>, gen_shift,
+		also({"srw", {"srw"}, X, 0x7c000430, always, K::Plain, SEMANTICS(run_shift<true>), gen_shift,
 			     {F::RS, F::RA, F::RB, F::Rc}},
 			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32},
 				{"rB above bit 26 set", rb_high}}),
-		also({"slw", {"slw"}, X, 0x7c000030, always, K::Plain, run_shift<false>, gen_shift,
+		also({"slw", {"slw"}, X, 0x7c000030, always, K::Plain, SEMANTICS(run_shift<false>), gen_shift,
 			     {F::RS, F::RA, F::RB, F::Rc}},
 			{{"a shift of 32 or more", rb_32}, {"a shift of 1 to 31", rb_below_32},
 				{"rB above bit 26 set", rb_high}}),
-		also({"mulli", {"mulli"}, P, 0x1c000000, always, K::Plain, run_mulli, gen_any,
+		also({"mulli", {"mulli"}, P, 0x1c000000, always, K::Plain, SEMANTICS(run_mulli), gen_any,
 			     {F::RT, F::RA, F::SI}},
 			{{"the product overflows", product_overflows}, {"the product fits", product_fits},
 				{"rA negative", ra_negative}}),
-		{"mfcr", {"mfcr"}, 0xfc1fffff, 0x7c000026, always, K::Plain, run_mfcr, gen_any, {F::RT}},
+		{"mfcr", {"mfcr"}, 0xfc1fffff, 0x7c000026, always, K::Plain, SEMANTICS(run_mfcr), gen_any,
+			{F::RT}},
 		multiple<false>("lmw", 0xb8000000, {"rD = 31", rt_31}),
 		multiple<true>("stmw", 0xbc000000, {"rS = 31", rt_31}),
 		// Known only to be refused: calls to a register, and the store of a
@@ -999,7 +1043,7 @@ std::vector<Form> make_forms()
 			{"bclrl", "bdnzflrl", "bdnzlrl", "bdnztlrl", "bdzflrl", "bdzlrl", "bdztlrl", "blrl"},
 			0x4c000020, always, nullptr),
 		through<CTR, true>("bcctrl", {"bcctrl", "bctrl"}, 0x4c000420, always, nullptr),
-		{"dcbz", {"dcbz"}, 0xffe007ff, 0x7c0007ec, always, K::Store, nullptr, nullptr},
+		{"dcbz", {"dcbz"}, 0xffe007ff, 0x7c0007ec, always, K::Store, {}, nullptr},
 	};
 }
 
@@ -1011,15 +1055,17 @@ const std::vector<Form> &forms()
 	return all;
 }
 
-Step step(const Form &f, uint32_t word, uint32_t pc, const State &st)
+template <class T> StepOf<T> step(const Form &f, uint32_t word, uint32_t pc, const StateOf<T> &st)
 {
 	if (!f.run)
 		throw std::logic_error(
 			std::string("internal error: the form ") + f.name + " has no semantics");
-	Step out{st, {}, {}};
-	out.next = f.run(st[0].ctx(), word, pc, out.state, out.accesses);
+	StepOf<T> out{st, {}, {}};
+	out.next = f.run(domain_of(st), word, pc, out.state, out.accesses);
 	return out;
 }
+template Step step(const Form &, uint32_t, uint32_t, const State &);
+template StepOf<Num> step(const Form &, uint32_t, uint32_t, const StateOf<Num> &);
 
 const Form *form_named(const std::string &name)
 {

@@ -36,7 +36,8 @@ uint32_t edgy(std::mt19937 &g)
 // The runner's memory as the semantics see it: the bytes each window holds
 // before the instruction, and nothing known elsewhere (a sample that reaches
 // there is refused after the step, from its accesses).
-z3::expr window_byte(const z3::expr &addr)
+uint8_t window_byte(uint32_t x) { return in_store_windows(x) ? store_byte(x) : sample_byte(x); }
+z3::expr window_term(const z3::expr &addr)
 {
 	uint32_t x;
 	try {
@@ -44,8 +45,9 @@ z3::expr window_byte(const z3::expr &addr)
 	} catch (const std::runtime_error &e) {
 		throw std::runtime_error(std::string("a sample's address is ") + e.what());
 	}
-	return addr.ctx().bv_val(in_store_windows(x) ? store_byte(x) : sample_byte(x), 8);
+	return addr.ctx().bv_val(window_byte(x), 8);
 }
+Num window_num(const Num &addr) { return Num(window_byte(uint32_t(addr.v)), 8); }
 
 uint32_t number(const z3::expr &e) { return uint32_t(value_of(e)); }
 
@@ -78,6 +80,45 @@ std::string stored(const std::vector<Access> &acc)
 		}
 	}
 	return out.empty() ? "-" : out;
+}
+
+// Where the semantics on numbers, N, say otherwise than on terms, T, run
+// from the same state: "" when they agree.  The runs on numbers trust a
+// form as far as its terms are trusted, and so as far as this holds.
+std::string drifts(const Step &t, const StepOf<Num> &n)
+{
+	auto says = [](const std::string &what, uint64_t num, uint64_t term, unsigned bits) {
+		return "its semantics on numbers give " + what + " " + hex_digits(uint32_t(num), bits / 4) +
+			", on terms " + hex_digits(uint32_t(term), bits / 4);
+	};
+	for (unsigned i = 0; i < NREGS; i++)
+		if (n.state[i].v != value_of(t.state[i]))
+			return says(reg_name(i), n.state[i].v, value_of(t.state[i]), reg_bits(i));
+	if (n.accesses.size() != t.accesses.size())
+		return says("a count of accesses", n.accesses.size(), t.accesses.size(), 32);
+	for (size_t k = 0; k < t.accesses.size(); k++) {
+		const AccessOf<Num> &a = n.accesses[k];
+		const Access &b = t.accesses[k];
+		std::string which = "access " + std::to_string(k + 1) + "'s ";
+		if (a.store != b.store)
+			return says(which + "store flag", a.store, b.store, 4);
+		if (a.width != b.width)
+			return says(which + "width", a.width, b.width, 4);
+		if (a.addr.v != value_of(b.addr))
+			return says(which + "address", a.addr.v, value_of(b.addr), 32);
+		if (a.value.v != value_of(b.value))
+			return says(which + "value", a.value.v, value_of(b.value), 8 * b.width);
+	}
+	if (n.next.size() != t.next.size())
+		return says("a count of successors", n.next.size(), t.next.size(), 32);
+	for (size_t k = 0; k < t.next.size(); k++) {
+		std::string which = "successor " + std::to_string(k + 1) + "'s ";
+		if (n.next[k].cond != holds(t.next[k].cond))
+			return says(which + "condition", n.next[k].cond, holds(t.next[k].cond), 4);
+		if (n.next[k].target.v != value_of(t.next[k].target))
+			return says(which + "target", n.next[k].target.v, value_of(t.next[k].target), 32);
+	}
+	return "";
 }
 
 // Where the record of F, which the proof reads, says otherwise than what
@@ -170,7 +211,11 @@ std::string differs(
 	const Form *model = &table.at(size_t(in.form - forms().data()));
 	if (!model || !model->run)
 		return "the form has no semantics here";
-	Step s = step(*model, l.insn, l.pc, State(numerals(c, l.before), Memory{{}, window_byte}));
+	Step s = step(*model, l.insn, l.pc, State(numerals(c, l.before), Memory{{}, window_term}));
+	if (std::string d =
+			drifts(s, step(*model, l.insn, l.pc, StateOf<Num>(nums(l.before), {{}, window_num})));
+		!d.empty())
+		return d;
 	for (const Access &x : s.accesses)
 		for (unsigned j = 0; j < x.width; j++)
 			if (!(x.store ? in_store_windows(number(x.addr) + j)

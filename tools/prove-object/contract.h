@@ -27,26 +27,6 @@
 // handler runs on r1 and the thread's code reads r2 and r13 at any time.
 constexpr unsigned FIXED_REGISTERS[] = {1, 2, 13};
 
-// A value of a run on numbers, BITS wide: what the contract's rules below
-// take in place of a z3 term when a counterexample's run is judged.
-struct Num {
-	uint64_t v;
-	unsigned bits = 32;
-	static uint64_t mask(unsigned b) { return b >= 64 ? ~uint64_t(0) : (uint64_t(1) << b) - 1; }
-	Num(uint64_t v, unsigned bits = 32) : v(v & mask(bits)), bits(bits) {}
-	Num extract(unsigned hi, unsigned lo) const { return Num(v >> lo, hi - lo + 1); }
-};
-inline bool operator==(const Num &a, const Num &b) { return a.v == b.v; }
-inline Num operator+(const Num &a, const Num &b) { return Num(a.v + b.v, a.bits); }
-inline Num operator+(const Num &a, int b) { return Num(a.v + uint64_t(int64_t(b)), a.bits); }
-inline Num operator-(const Num &a, const Num &b) { return Num(a.v - b.v, a.bits); }
-inline Num operator*(const Num &a, const Num &b) { return Num(a.v * b.v, a.bits); }
-inline Num operator&(const Num &a, const Num &b) { return Num(a.v & b.v, a.bits); }
-inline bool ult(const Num &a, const Num &b) { return a.v < b.v; }
-inline bool ule(const Num &a, const Num &b) { return a.v <= b.v; }
-inline Num ite(bool c, const Num &a, const Num &b) { return c ? a : b; }
-inline Num zext(const Num &a, unsigned by) { return Num(a.v, a.bits + by); }
-
 // The contract's rules, each written once over either domain: z3 terms,
 // for the obligations the proof discharges, and numbers (Num), for the
 // judge of a counterexample's run.  Z is the offset of the first zero

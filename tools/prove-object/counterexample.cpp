@@ -25,7 +25,7 @@ constexpr unsigned VARIANTS = 4;
 // out: the caller's bytes, the rest of their pages 0x55, and a guard page
 // on either side; further off, nothing is known, but for the routine's
 // stack frame of FRAME bytes below the entry's r1, which its stores fill.
-// The semantics are the proof's own, on numerals.
+// The semantics are the proof's own, on numbers.
 class Replay {
 public:
 	enum End { Returned, Faulted, Left, Hung, Stopped, Unknown };
@@ -38,25 +38,25 @@ public:
 	bool stored_outside = false; // it stopped at a store outside the frame
 
 	// The code section lies at BASE, as the solver chose it.
-	Replay(z3::context &c, uint32_t base, uint32_t s, const std::vector<uint8_t> &bytes, uint32_t frame) :
-		c(c), base(base), s(s), first(s & ~0xfffu), frame(frame), bytes(bytes)
+	Replay(uint32_t base, uint32_t s, const std::vector<uint8_t> &bytes, uint32_t frame) :
+		base(base), s(s), first(s & ~0xfffu), frame(frame), bytes(bytes)
 	{
 		mapped = bytes.empty() ? 0 : (((s & 0xfff) + uint32_t(bytes.size()) - 1) | 0xfff) + 1;
 	}
 
 	// The bytes as laid out, wherever a load reaches; whether it may is
 	// judged after the step, from its accesses.
-	expr byte(const expr &addr) const
+	Num byte(const Num &addr) const
 	{
-		uint32_t a = uint32_t(value_of(addr)), o = a - s;
+		uint32_t a = uint32_t(addr.v), o = a - s;
 		auto held = stack.find(a);
 		if (held != stack.end())
-			return c.bv_val(held->second, 8);
-		return c.bv_val(o < bytes.size() ? bytes[o] : 0x55, 8);
+			return Num(held->second, 8);
+		return Num(o < bytes.size() ? bytes[o] : 0x55, 8);
 	}
-	void accessed(const Access &x)
+	void accessed(const AccessOf<Num> &x)
 	{
-		uint32_t a = uint32_t(value_of(x.addr));
+		uint32_t a = uint32_t(x.addr.v);
 		loads.push_back({a - s, x.width});
 		for (unsigned j = 0; j < x.width; j++) {
 			uint32_t rel = a + j - first;
@@ -67,33 +67,32 @@ public:
 		}
 	}
 
-	// Runs up to LIMIT instructions.
-	void run(const Cfg &g, State st, uint64_t limit)
+	// Runs up to LIMIT instructions from the registers INIT.
+	void run(const Cfg &g, const Regs &init, uint64_t limit)
 	{
-		auto number = [](const expr &e) { return uint32_t(value_of(e)); };
+		auto number = [](const Num &e) { return uint32_t(e.v); };
 		uint32_t pc = g.entry;
-		Num lr(number(st[LR])), at_base(base);
-		Memory laid_out{{}, [this](const expr &a) { return byte(a); }};
-		st.mem = laid_out;
-		State entry = st;
-		at = numbers(st);
+		MemoryOf<Num> laid_out{{}, [this](const Num &a) { return byte(a); }};
+		StateOf<Num> st(nums(init), laid_out);
+		Num lr = st[LR], at_base(base);
+		const StateOf<Num> entry = st;
+		at = init;
 		uint32_t top = number(entry.r(1));
 		// The offset into the frame of an access that lies wholly inside it,
 		// made while the frame is there (r1 below it, or the entry's word
 		// that makes it), or -1: below r1 a signal handler may write.
-		auto in_frame = [&](const Access &x, const State &before, uint32_t at) {
+		auto in_frame = [&](const AccessOf<Num> &x, const StateOf<Num> &before, uint32_t at) {
 			uint32_t off = number(x.addr) - (top - frame), r1 = number(before.r(1));
 			bool made = r1 == top - frame || (at == g.entry && r1 == top);
 			return frame && made && uint64_t(off) + x.width <= frame ? int64_t(off) : -1;
 		};
 		std::vector<Num> fixed_at_entry;
 		for (unsigned r : FIXED_REGISTERS)
-			fixed_at_entry.push_back(Num(number(entry.r(r))));
+			fixed_at_entry.push_back(entry.r(r));
 		for (; steps < limit; steps++) {
 			for (size_t i = 0; i < std::size(FIXED_REGISTERS); i++) {
 				unsigned r = FIXED_REGISTERS[i];
-				moved_fixed |=
-					!rule::fixed(r, Num(number(st.r(r))), fixed_at_entry[i], frame);
+				moved_fixed |= !rule::fixed(r, st.r(r), fixed_at_entry[i], frame);
 			}
 			if (!g.inside(pc)) {
 				end = rule::returns(Num(pc), lr, at_base) ? Returned : Left;
@@ -106,11 +105,11 @@ public:
 				end = Stopped;
 				return;
 			}
-			Step s = step_in_section(*in, st, c.bv_val(base, 32));
+			StepOf<Num> s = step_in_section(*in, st, Num(base));
 			// A store outside the frame stops the run, as it stops the
 			// proof's path; a load of the frame is no read of the string.
 			std::vector<int64_t> offs;
-			for (const Access &x : s.accesses) {
+			for (const AccessOf<Num> &x : s.accesses) {
 				offs.push_back(in_frame(x, st, pc));
 				if (x.store && offs.back() < 0) {
 					stored_outside = true;
@@ -122,7 +121,7 @@ public:
 			}
 			bool chain = false;
 			for (size_t i = 0; i < s.accesses.size(); i++) {
-				const Access &x = s.accesses[i];
+				const AccessOf<Num> &x = s.accesses[i];
 				if (!x.store)
 					continue;
 				for (unsigned j = 0; j < x.width; j++)
@@ -141,20 +140,17 @@ public:
 			}
 			st = s.state;
 			st.mem = laid_out;
-			const std::vector<Next> &next = s.next;
 			if (faulted || unknown) {
 				end = faulted ? Faulted : Unknown;
 				return;
 			}
 			bool moved = false;
-			for (const Next &x : next) {
-				expr t = x.target.is_numeral() ? x.target : x.target.simplify();
-				if (holds(x.cond) && t.is_numeral()) {
-					pc = number(t);
+			for (const NextOf<Num> &x : s.next)
+				if (x.cond) {
+					pc = number(x.target);
 					moved = true;
 					break;
 				}
-			}
 			if (!moved) {
 				end = Stopped;
 				return;
@@ -164,7 +160,6 @@ public:
 	}
 
 private:
-	z3::context &c;
 	uint32_t base, s, first, mapped, frame;
 	const std::vector<uint8_t> &bytes;
 	std::map<uint32_t, uint8_t> stack; // the frame's bytes as stored
@@ -318,26 +313,25 @@ Counterexample counterexample(const Failing &x)
 		std::mt19937 draw(ml ^ sv);
 		Shows how = Shows::Seen;
 		for (unsigned v = 0; v < VARIANTS && how != Shows::No; v++) {
-			State st = x.k.init.m;
-			for (expr &e : st)
-				e = m.eval(e, true);
+			Regs st =
+				numbers(x.k.init.m.map([&](Reg, const expr &e) { return m.eval(e, true); }));
 			uint32_t at = uint32_t(val(base)), sa = sv;
 			if (v) {
 				for (unsigned i = 0; i < NREGS; i++)
 					if (i != R0 + 4)
-						st[i] = c.bv_val(draw(), st[i].get_sort().bv_size());
+						st[i] = uint32_t(Num(draw(), reg_bits(i)).v);
 				sa = (0x10000 + draw() % 0x60000) << 12 | (sv & 0xfff);
-				st.r(3) = num(sa);
+				st.r(3) = sa;
 				at = (draw() % 0x70000000) & ~(x.align - 1);
 				uint32_t lr;
 				do
 					lr = draw() & ~3u;
 				while (lr - at - g.entry < g.end - g.entry);
-				st[LR] = num(lr);
+				st[LR] = lr;
 			}
-			Replay r(c, at, sa, bytes, x.k.frame);
+			Replay r(at, sa, bytes, x.k.frame);
 			r.run(g, st, std::min(RUN_LIMIT, RUN_BASE + RUN_PER_BYTE * n));
-			how = std::min(how, judge(r, prop, ml, bytes, numbers(st)));
+			how = std::min(how, judge(r, prop, ml, bytes, st));
 		}
 		if (how == Shows::Seen) {
 			input.shown = Counterexample::Run;

@@ -11,19 +11,23 @@ using z3::expr;
 // LR and CTR hold addresses, the code's are offsets into its section, which
 // lies at BASE: a branch through either goes to offset (value - BASE), and
 // the register keeps its address unless the form changed it.
-Step step_in_section(const Insn &in, const State &st, const expr &base)
+static bool same(const expr &a, const expr &b) { return z3::eq(a, b); }
+static bool same(const Num &a, const Num &b) { return a == b; }
+template <class T> StepOf<T> step_in_section(const Insn &in, const StateOf<T> &st, const T &base)
 {
 	unsigned via = in.form->via;
 	if (via == NREGS)
 		return step(in, st);
-	State at = st;
-	expr held = st[via], offset = (held - base).simplify();
+	StateOf<T> at = st;
+	T held = st[via], offset = simp(held - base);
 	at[via] = offset;
-	Step out = step(in, at);
-	expr &after = out.state[via];
-	after = z3::eq(after, offset) ? held : (after + base).simplify();
+	StepOf<T> out = step(in, at);
+	T &after = out.state[via];
+	after = same(after, offset) ? held : simp(after + base);
 	return out;
 }
+template Step step_in_section(const Insn &, const State &, const expr &);
+template StepOf<Num> step_in_section(const Insn &, const StateOf<Num> &, const Num &);
 
 // The frame's words as stores over ST's memory, where a load of the frame
 // finds them.

@@ -165,7 +165,8 @@ std::string named(const Insn &in);
 // the routine lies, and no form knows it.
 bool absolute_branch(uint32_t word);
 
-// IN's step from ST, for the proof and for a replay alike; see explore.cpp.
-Step step_in_section(const Insn &, const State &, const z3::expr &base);
+// IN's step from ST, for the proof (terms) and for a replay (numbers)
+// alike; see explore.cpp.
+template <class T> StepOf<T> step_in_section(const Insn &, const StateOf<T> &, const T &base);
 
 #endif

@@ -24,13 +24,12 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
-
-using z3::expr;
-using Nexts = std::vector<Next>;
 
 // The true form of W.
 const Form &truth(uint32_t w)
@@ -41,28 +40,31 @@ const Form &truth(uint32_t w)
 	throw std::logic_error("no form has the word");
 }
 
-Nexts run_true(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> run_true(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
 	return truth(w).run(c, w, pc, st, acc);
 }
 
 // W run with the register field at LSB naming another register, one W
 // does not name, that holds VALUE; that register then kept as it was.
-Nexts run_with(z3::context &c, uint32_t w, unsigned lsb, const expr &value, uint32_t pc, State &st,
-	std::vector<Access> &acc)
+template <class T>
+Nexts<T> run_with(const Domain<T> &c, uint32_t w, unsigned lsb, const T &value, uint32_t pc, StateOf<T> &st,
+	Accesses<T> &acc)
 {
 	unsigned k = 1;
 	while (k == (w >> 21 & 31) || k == (w >> 16 & 31) || k == (w >> 11 & 31))
 		k++;
-	expr kept = st.r(k);
+	T kept = st.r(k);
 	st.r(k) = value;
-	Nexts next = run_true(c, (w & ~(31u << lsb)) | k << lsb, pc, st, acc);
+	Nexts<T> next = run_true(c, (w & ~(31u << lsb)) | k << lsb, pc, st, acc);
 	st.r(k) = kept;
 	return next;
 }
 
 // rA = 0 read as r0, not as the literal 0.
-Nexts ra0_as_r0(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> ra0_as_r0(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
 	if (truth(w).field(Field::RA, w))
 		return run_true(c, w, pc, st, acc);
@@ -70,122 +72,150 @@ Nexts ra0_as_r0(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<
 }
 
 // stwu writes back its address + 4.
-Nexts stwu_plus_4(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> stwu_plus_4(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
-	Nexts next = run_true(c, w, pc, st, acc);
+	Nexts<T> next = run_true(c, w, pc, st, acc);
 	unsigned ra = truth(w).field(Field::RA, w);
-	st.r(ra) = (st.r(ra) + 4).simplify();
+	st.r(ra) = simp(st.r(ra) + 4);
 	return next;
 }
 
 // sth stores three bytes of rS.
-Nexts sth_3_bytes(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> sth_3_bytes(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
-	Nexts next = run_true(c, w, pc, st, acc);
-	expr addr = acc.back().addr, value = st.r(truth(w).field(Field::RS, w)).extract(23, 0).simplify();
+	Nexts<T> next = run_true(c, w, pc, st, acc);
+	T addr = acc.back().addr, value = simp(st.r(truth(w).field(Field::RS, w)).extract(23, 0));
 	acc.back() = {true, addr, 3, value};
 	st.mem.stores.erase(st.mem.stores.end() - 2, st.mem.stores.end());
 	for (unsigned j = 0; j < 3; j++)
-		st.mem.stores.push_back(
-			{(addr + int(j)).simplify(), value.extract(23 - 8 * j, 16 - 8 * j).simplify()});
+		st.mem.stores.push_back({simp(addr + int(j)), simp(value.extract(23 - 8 * j, 16 - 8 * j))});
 	return next;
 }
 
 // isel picks rB when its CR bit is set: the bit read flipped.
-Nexts isel_swapped(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> isel_swapped(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
-	std::vector<expr> cr(st.begin() + CR0, st.begin() + CR0 + 8);
+	std::vector<T> cr(st.begin() + CR0, st.begin() + CR0 + 8);
 	unsigned bc = truth(w).field(Field::BC, w);
-	st[CR0 + bc / 4] = (st[CR0 + bc / 4] ^ c.bv_val(8 >> bc % 4, 4)).simplify();
-	Nexts next = run_true(c, w, pc, st, acc);
+	st[CR0 + bc / 4] = simp(st[CR0 + bc / 4] ^ c.num(8 >> bc % 4, 4));
+	Nexts<T> next = run_true(c, w, pc, st, acc);
 	std::copy(cr.begin(), cr.end(), st.begin() + CR0);
 	return next;
 }
 
 // addze leaves CA as it was.
-Nexts addze_keeps_ca(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> addze_keeps_ca(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
-	expr xer = st[XER];
-	Nexts next = run_true(c, w, pc, st, acc);
+	T xer = st[XER];
+	Nexts<T> next = run_true(c, w, pc, st, acc);
 	st[XER] = xer;
 	return next;
 }
 
 // cntlzw counts 31 zeros in 0.
-Nexts cntlzw_31(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> cntlzw_31(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
 	const Form &f = truth(w);
-	expr s = st.r(f.field(Field::RS, w));
-	Nexts next = run_true(c, w, pc, st, acc);
+	T s = st.r(f.field(Field::RS, w));
+	Nexts<T> next = run_true(c, w, pc, st, acc);
 	unsigned ra = f.field(Field::RA, w);
-	st.r(ra) = z3::ite(s == 0, c.bv_val(31, 32), st.r(ra)).simplify();
+	st.r(ra) = simp(ite(s == 0, c.num(31), st.r(ra)));
 	return next;
 }
 
 // srw and slw shift by five bits of rB, not six.
-Nexts shift_by_5_bits(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> shift_by_5_bits(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
-	return run_with(c, w, 11, (st.r(truth(w).field(Field::RB, w)) & 31).simplify(), pc, st, acc);
+	return run_with(c, w, 11, simp(st.r(truth(w).field(Field::RB, w)) & c.num(31)), pc, st, acc);
 }
 
 // mulli takes SI unsigned.
-Nexts mulli_unsigned(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> mulli_unsigned(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
 	const Form &f = truth(w);
-	expr a = st.r(f.field(Field::RA, w));
-	Nexts next = run_true(c, w, pc, st, acc);
-	st.r(f.field(Field::RT, w)) = (a * c.bv_val(f.field(Field::SI, w), 32)).simplify();
+	T a = st.r(f.field(Field::RA, w));
+	Nexts<T> next = run_true(c, w, pc, st, acc);
+	st.r(f.field(Field::RT, w)) = simp(a * c.num(f.field(Field::SI, w)));
 	return next;
 }
 
 // mfcr reads CR0 as 0.
-Nexts mfcr_no_cr0(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> mfcr_no_cr0(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
-	Nexts next = run_true(c, w, pc, st, acc);
-	expr &rt = st.r(truth(w).field(Field::RT, w));
-	rt = (rt & c.bv_val(0x0fffffff, 32)).simplify();
+	Nexts<T> next = run_true(c, w, pc, st, acc);
+	T &rt = st.r(truth(w).field(Field::RT, w));
+	rt = simp(rt & c.num(0x0fffffff));
 	return next;
 }
 
 // lmw and stmw stop before r31.
-Nexts lmw_short(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> lmw_short(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
-	expr r31 = st.r(31);
-	Nexts next = run_true(c, w, pc, st, acc);
+	T r31 = st.r(31);
+	Nexts<T> next = run_true(c, w, pc, st, acc);
 	st.r(31) = r31;
 	acc.pop_back();
 	return next;
 }
-Nexts stmw_short(z3::context &c, uint32_t w, uint32_t pc, State &st, std::vector<Access> &acc)
+template <class T>
+Nexts<T> stmw_short(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
 {
-	Nexts next = run_true(c, w, pc, st, acc);
+	Nexts<T> next = run_true(c, w, pc, st, acc);
 	acc.pop_back();
 	st.mem.stores.erase(st.mem.stores.end() - 4, st.mem.stores.end());
+	return next;
+}
+
+// srw shifting in copies of the sign bit, on numbers alone: its terms
+// shift logically, as the target does.
+template <class T>
+Nexts<T> srw_signed_on_numbers(const Domain<T> &c, uint32_t w, uint32_t pc, StateOf<T> &st, Accesses<T> &acc)
+{
+	const Form &f = truth(w);
+	T s = st.r(f.field(Field::RS, w)), n = st.r(f.field(Field::RB, w)) & c.num(63);
+	Nexts<T> next = run_true(c, w, pc, st, acc);
+	if constexpr (std::is_same_v<T, Num>)
+		st.r(f.field(Field::RA, w)) = Num(uint64_t(s.sv() >> std::min<uint64_t>(n.v, 31)));
 	return next;
 }
 
 // A flaw: the form it is put in, and what it changes of the form's record.
 struct Flaw {
 	const char *form;
-	void (*put)(Form &);
+	std::function<void(Form &)> put;
 };
 
-template <Run R> void runs(Form &f) { f.run = R; }
+// A flaw in what FORM does, on both kinds of value alike.
+Flaw runs(const char *form, Semantics flawed)
+{
+	return {form, [flawed](Form &f) { f.run = flawed; }};
+}
 
 const struct {
 	const char *name;
 	std::vector<Flaw> flaws;
 } SETS[] = {
 	{"ra0-as-r0",
-		{{"addi", runs<ra0_as_r0>}, {"addis", runs<ra0_as_r0>}, {"lbz", runs<ra0_as_r0>},
-			{"lbzx", runs<ra0_as_r0>}, {"lhz", runs<ra0_as_r0>}, {"lhzx", runs<ra0_as_r0>},
-			{"lwz", runs<ra0_as_r0>}, {"lwzx", runs<ra0_as_r0>}}},
-	{"bad-stores", {{"stwu", runs<stwu_plus_4>}, {"sth", runs<sth_3_bytes>}}},
+		{runs("addi", SEMANTICS(ra0_as_r0)), runs("addis", SEMANTICS(ra0_as_r0)),
+			runs("lbz", SEMANTICS(ra0_as_r0)), runs("lbzx", SEMANTICS(ra0_as_r0)),
+			runs("lhz", SEMANTICS(ra0_as_r0)), runs("lhzx", SEMANTICS(ra0_as_r0)),
+			runs("lwz", SEMANTICS(ra0_as_r0)), runs("lwzx", SEMANTICS(ra0_as_r0))}},
+	{"bad-stores", {runs("stwu", SEMANTICS(stwu_plus_4)), runs("sth", SEMANTICS(sth_3_bytes))}},
 	{"bad-results",
-		{{"isel", runs<isel_swapped>}, {"addze", runs<addze_keeps_ca>}, {"cntlzw", runs<cntlzw_31>},
-			{"srw", runs<shift_by_5_bits>}, {"slw", runs<shift_by_5_bits>},
-			{"mulli", runs<mulli_unsigned>}, {"mfcr", runs<mfcr_no_cr0>},
-			{"lmw", runs<lmw_short>}, {"stmw", runs<stmw_short>}}},
+		{runs("isel", SEMANTICS(isel_swapped)), runs("addze", SEMANTICS(addze_keeps_ca)),
+			runs("cntlzw", SEMANTICS(cntlzw_31)), runs("srw", SEMANTICS(shift_by_5_bits)),
+			runs("slw", SEMANTICS(shift_by_5_bits)), runs("mulli", SEMANTICS(mulli_unsigned)),
+			runs("mfcr", SEMANTICS(mfcr_no_cr0)), runs("lmw", SEMANTICS(lmw_short)),
+			runs("stmw", SEMANTICS(stmw_short))}},
 	// The records the proof reads, each with one fact its semantics do
 	// not bear out.
 	{"drifted-records",
@@ -195,7 +225,9 @@ const struct {
 			{"mtlr", [](Form &f) { f.kind = Kind::Plain; }},
 			{"stb", [](Form &f) { f.kind = Kind::Load; }},
 			{"addi", [](Form &f) { f.op = Op::CompareImmediate; }},
-			{"cmpi", [](Form &f) { f.op = Op::AddImmediate; }}}},
+			{"cmpi", [](Form &f) { f.op = Op::AddImmediate; }},
+			// and a run on numbers that says otherwise than its terms.
+			runs("srw", SEMANTICS(srw_signed_on_numbers))}},
 };
 
 // Edits of the target's lines, each of the lines of the forms it names:
