@@ -1,14 +1,11 @@
 /* SPDX-License-Identifier: MIT */
 // What one instruction of the routine did, as far as the load check cares,
-// worked out by the prover's own decoder and semantics (tools/ppc) from the
-// registers qemu logged before it: the trace and the proof read every word
-// the same way, and a word that one of them does not know fails both.
+// worked out by the prover's own decoder and semantics (tools/ppc), run on
+// the numbers qemu logged before it: the trace and the proof read every
+// word the same way, and a word that one of them does not know fails both.
 #pragma once
 
-#include <z3++.h>
-
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -34,34 +31,12 @@ public:
 
 	bool contains(uint32_t pc) const { return pc - addr_ < size_; }
 
-	// The routine's instruction at s.pc, run from the state s.
-	Effect step(const Logged &s);
+	// The routine's instruction at s.pc, run from the state s.  Throws
+	// std::runtime_error if where it goes, or what it reaches, depends on
+	// what it loads, which the log alone cannot say.
+	Effect step(const Logged &s) const;
 
 private:
-	// A term of a word's semantics, over the unknowns of the parts of the
-	// state it reads; its values, a numeral's or a condition's (1 or 0),
-	// kept for each set of values of those parts that the log has shown.
-	// The log holds some hundred thousand records of a few dozen words,
-	// and most of their terms read no part or one that seldom changes:
-	// z3 substitutes into a term and simplifies it once per new set.
-	struct Term {
-		z3::expr e;
-		std::vector<unsigned> reads; // the parts of the state it uses
-		z3::expr_vector unknowns; // and those parts' unknowns
-		std::map<std::vector<uint32_t>, uint32_t> seen;
-	};
-	// Each word's semantics, run once from a state of unknowns: where it
-	// may go and what it reaches, to be evaluated at each logged state.
-	struct Word {
-		Insn insn;
-		std::vector<std::pair<Term, Term>> next; // condition and target
-		std::vector<Access> accesses; // none, or the one it makes
-		std::vector<Term> address; // the effective address of that one
-	};
-	z3::context c_;
-	State unknown_;
 	uint32_t addr_, size_;
-	std::vector<Word> code_;
-	Term term(const z3::expr &e) const;
-	uint32_t value(Term &t, const Logged &s);
+	std::vector<Insn> code_;
 };
