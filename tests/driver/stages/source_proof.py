@@ -11,8 +11,8 @@ the others leave; their limits are counted in their own units of work, so
 a starved solver is slow, never wrong.  Solvers spin on a goal they cannot
 prove until their work is spent, so the routine's own proof runs first,
 whole, whatever the environment says, and not beside the faulty ones.  Each
-faulty one proves only the functions of the goals it must fail
-(PROVE_GOALS, read by tests/prove-source).  One that "keeps-contract" must
+faulty one proves only the functions, and of them the properties, of the
+goals it must fail (PROVE_GOALS, read by tests/prove-source).  One that "keeps-contract" must
 carry the routine's annotations exactly; a patch to the callers is proved
 with the routine."""
 
