@@ -179,18 +179,19 @@ def one_insn(s):
         return _one[0]
 
 
-def suite(s, limit, out, cmd, env=None):
+def suite(s, limit, out, cmd, env=None, lister=None):
     """Runs a GoogleTest program and writes its checks to OUT.checks: one
     for the run, which fails when it does not exit 0 whatever its lines say;
     one that every test the program lists, before the routine is ever
     called, has a verdict; one for each test.  The program's main
     (tests/gtest_lines.cpp) writes those verdicts to OUT.lines, "end" last:
     without it the run stopped short, and fails.  It lists its tests, to
-    OUT.listing, the same way."""
+    OUT.listing, the same way, run by LISTER when given: the same program
+    and arguments, without what only its run needs."""
     for p in (out + ".lines", out + ".listing"):
         if os.path.exists(p):
             os.remove(p)
-    run(s, limit, out + ".list", cmd + ["--gtest_list_tests", f"--lines={out}.listing"], env)
+    run(s, limit, out + ".list", (lister or cmd) + ["--gtest_list_tests", f"--lines={out}.listing"], env)
     listing = lines(out + ".listing")
     listed = sorted(l[len("listed "):] for l in listing if l.startswith("listed ")) if listing[-1:] == ["end"] else []
     write(out + ".listed", listed)
@@ -240,8 +241,11 @@ def trace(s, out, program):
     calls, log = os.path.join(d, "calls"), os.path.join(d, "trace")
     load_trace = os.path.join(E["T"], "load-trace")
     _, rng = output(s, LIMIT, [load_trace, "range", program])
+    # Listed as it is run, but without the log: one instruction at a time,
+    # qemu lists them in five times the work.
+    tests = [program, "--gtest_filter=Traced.*"]
     suite(s, LIMIT, out, ["env", f"PELK_CALL_LOG={calls}", E["QEMU"], one_insn(s), "-d", "exec,cpu,nochain",
-                          "-dfilter", rng.strip(), "-D", log, program, "--gtest_filter=Traced.*"])
+                          "-dfilter", rng.strip(), "-D", log] + tests, lister=[E["QEMU"]] + tests)
     why = run(s, LIMIT, out + ".loads", [load_trace, "check", program, calls, log])
     # It exits 1 when a check fails, and has said so.
     if why and why != "exit 1":
