@@ -23,7 +23,9 @@ comments.
   replay                  a counterexample of the prover fails on the target
   proof GOAL...           prove-source fails each GOAL for both word sizes
   proof-32 GOAL...        prove-source fails each GOAL for the target's
-                          32-bit size_t, where the host's proof holds
+                          32-bit size_t, where the host's 64-bit one would
+                          hold; with no proof line, only the 32-bit one is
+                          proved
   proof-once CHECK...     prove-source fails each CHECK, of no word size
   proof-flags FLAG...     prove-source reads it with FLAGs after the
                           build's own, as EXTRA_CXXFLAGS gives them

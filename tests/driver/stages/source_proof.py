@@ -25,7 +25,7 @@ def stage(s):
     T, log, fx = E["T"], s.log, FIXTURES
     prove = os.path.join(E["SRCTOP"], "tests", "prove-source")
     routine = E["PROVE_ROUTINE"]
-    env = {k: v for k, v in os.environ.items() if k != "PROVE_GOALS"}
+    env = {k: v for k, v in os.environ.items() if k not in ("PROVE_GOALS", "PROVE_BITS")}
     checked(s, os.path.join(log, "proof-strnlen"),
             ["nice", "-n", "19", prove, os.path.join(T, "proof", "strnlen"), os.path.join(log, "proof-strnlen"), routine],
             env)
@@ -39,7 +39,10 @@ def stage(s):
             src, ref, callers = routine, [], os.path.join(T, "faulty", f, "src", "strnlen_callers.c")
         # The flags a user adds, as tests/Makefile adds EXTRA_CXXFLAGS.
         flags = "".join(l + " " for l in fx.lines(f, "proof-flags"))
+        # No line reads the 64-bit proof of one that fails with 32 bits only.
+        bits = "32" if fx.lines(f, "proof-32") and not fx.lines(f, "proof") else ""
         e = dict(env, PROVE_GOALS="".join(l + " " for l in fx.lines(f, "proof") + fx.lines(f, "proof-32")),
+                 PROVE_BITS=bits,
                  PROVE_CALLERS=callers, PROVE_CXXFLAGS=E["PROVE_CXXFLAGS"] + " " + flags,
                  PROVE_CFLAGS=E["PROVE_CFLAGS"] + " " + flags)
         checked(s, os.path.join(log, f"proof-{f}"),
