@@ -83,17 +83,18 @@ std::string stored(const std::vector<Access> &acc)
 }
 
 // Where the semantics on numbers, N, say otherwise than on terms, T, run
-// from the same state: "" when they agree.  The runs on numbers trust a
-// form as far as its terms are trusted, and so as far as this holds.
-std::string drifts(const Step &t, const StepOf<Num> &n)
+// from the same state, whose registers after are TERMS: "" when they
+// agree.  The runs on numbers trust a form as far as its terms are
+// trusted, and so as far as this holds.
+std::string drifts(const Step &t, const Regs &terms, const StepOf<Num> &n)
 {
 	auto says = [](const std::string &what, uint64_t num, uint64_t term, unsigned bits) {
 		return "its semantics on numbers give " + what + " " + hex_digits(uint32_t(num), bits / 4) +
 			", on terms " + hex_digits(uint32_t(term), bits / 4);
 	};
 	for (unsigned i = 0; i < NREGS; i++)
-		if (n.state[i].v != value_of(t.state[i]))
-			return says(reg_name(i), n.state[i].v, value_of(t.state[i]), reg_bits(i));
+		if (n.state[i].v != terms[i])
+			return says(reg_name(i), n.state[i].v, terms[i], reg_bits(i));
 	if (n.accesses.size() != t.accesses.size())
 		return says("a count of accesses", n.accesses.size(), t.accesses.size(), 32);
 	for (size_t k = 0; k < t.accesses.size(); k++) {
@@ -212,8 +213,9 @@ std::string differs(
 	if (!model || !model->run)
 		return "the form has no semantics here";
 	Step s = step(*model, l.insn, l.pc, State(numerals(c, l.before), Memory{{}, window_term}));
-	if (std::string d =
-			drifts(s, step(*model, l.insn, l.pc, StateOf<Num>(nums(l.before), {{}, window_num})));
+	Regs mine = numbers(s.state);
+	if (std::string d = drifts(
+		    s, mine, step(*model, l.insn, l.pc, StateOf<Num>(nums(l.before), {{}, window_num})));
 		!d.empty())
 		return d;
 	for (const Access &x : s.accesses)
@@ -223,7 +225,6 @@ std::string differs(
 				return std::string("the sample ") +
 					(x.store ? "stores outside the store" : "loads outside the data") +
 					" windows";
-	Regs mine = numbers(s.state);
 	for (unsigned i = 0; i < NREGS; i++)
 		if (mine[i] != l.after[i])
 			return reg_name(i) + " " + hex_digits(l.after[i], reg_bits(i) / 4) +
