@@ -16,5 +16,5 @@ PROVER_paths      = explore
 PROVER_loops      = invariants counterexample
 # The proof and the tool's other modes.
 PROVER_proof      = check prove compare patch
-PROVER_programs   = main cross-check-test time-rule-test semantics-flaws
+PROVER_programs   = main cross-check-test solver-test time-rule-test semantics-flaws
 PROVER_PARTS = $(foreach l,$(PROVER_LAYERS),$(PROVER_$l))

@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 // The solver wrapper: one z3 solver, bit-blasting each query to SAT, with
-// the proof's bounds of work and memory, its dump and its cross-check by cvc5.
+// the proof's bounds of work and memory, what z3 answered kept for the
+// questions asked again, its dump and its cross-check by cvc5.
 #include "solver.h"
 
 #include <algorithm>
@@ -85,23 +86,52 @@ z3::check_result Solver::check(const std::vector<z3::expr> &pc, const z3::expr *
 		unknown = "the proof has spent its work";
 		return z3::unknown;
 	}
+	z3::expr_vector terms(c);
+	std::vector<unsigned> ids;
+	for (const z3::expr &e : pc)
+		terms.push_back(e), ids.push_back(e.id());
+	if (extra)
+		terms.push_back(*extra), ids.push_back(extra->id());
+	auto key = std::make_pair(std::move(ids), work);
+	auto was = answered.find(key);
+	if (was != answered.end()) {
+		unknown = was->second.unknown;
+		if (was->second.model && m)
+			*m = *was->second.model;
+		return was->second.r;
+	}
+	for (auto model = recent.rbegin(); model != recent.rend(); ++model) {
+		bool holds = true;
+		for (unsigned i = 0; i < terms.size() && holds; i++)
+			holds = model->eval(terms[i], true).is_true();
+		if (holds) {
+			if (m)
+				*m = *model;
+			return z3::sat;
+		}
+	}
 	z3::solver sv = bit_blast.mk_solver();
 	z3::params p(c);
 	p.set("rlimit", unsigned(std::min<uint64_t>(work, UINT32_MAX)));
 	p.set("max_memory", lim.memory_mb);
 	sv.set(p);
-	for (const z3::expr &e : pc)
-		sv.add(e);
-	if (extra)
-		sv.add(*extra);
+	for (unsigned i = 0; i < terms.size(); i++)
+		sv.add(terms[i]);
 	count++;
 	uint64_t before = rlimit_count(sv.statistics());
 	z3::check_result r = sv.check();
 	spend(before, sv.statistics());
+	Answered &a = answered.emplace(std::move(key), Answered{terms, r, std::nullopt, ""}).first->second;
 	if (r == z3::unknown)
-		unknown = sv.reason_unknown();
-	if (r == z3::sat && m)
-		*m = sv.get_model();
+		a.unknown = unknown = sv.reason_unknown();
+	if (r == z3::sat) {
+		a.model = sv.get_model();
+		if (m)
+			*m = *a.model;
+		recent.push_back(*a.model);
+		if (recent.size() > RECENT)
+			recent.pop_front();
+	}
 	if (!opt.dump_dir.empty())
 		record(sv.assertions(), r);
 	return r;

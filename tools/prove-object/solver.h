@@ -5,6 +5,12 @@
 // report gives.  Work is z3's own count of its steps (its resource limit,
 // rlimit), not time, so that a query is answered alike on a quiet machine,
 // a loaded one and a slow one, and so is the proof.
+// A question z3 has answered is not put to it again: the same assertions,
+// in the same order and with the same work allowed, get the answer it gave
+// the first time, and assertions that all hold in a model it gave for an
+// earlier question are satisfiable, with that model.  Only sat is ever
+// answered by a model, and z3's own evaluator says that every assertion
+// holds in it; unsat is only ever z3's own answer to those assertions.
 // It can also write each query as SMT-LIB to a directory, one file per
 // query, and have cvc5 answer each again: a z3 answer cvc5 contradicts
 // (sat against unsat) stops the proof, since then one of the two is wrong
@@ -16,6 +22,9 @@
 #include <z3++.h>
 
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,6 +83,8 @@ public:
 
 	// Whether the proof has spent its work: every query after is unknown.
 	bool spent() const { return used >= lim.proof; }
+	// The queries z3 answered; those answered from what it said before
+	// are not among them.
 	unsigned queries() const { return count; }
 	const Limits &limits() const { return lim; }
 	// The work spent so far, and the most one query took.
@@ -92,6 +103,19 @@ private:
 	uint64_t used = 0, most = 0;
 	unsigned count = 0;
 	std::string unknown;
+	// z3's answers, by the ids of the assertions and the work allowed.
+	// The terms are held, so that no other term takes one of their ids.
+	struct Answered {
+		z3::expr_vector terms;
+		z3::check_result r;
+		std::optional<z3::model> model;
+		std::string unknown;
+	};
+	std::map<std::pair<std::vector<unsigned>, uint64_t>, Answered> answered;
+	// The last models z3 gave, the newest last: a branch's condition, or
+	// the next on the path, often holds in the model of the one before.
+	std::deque<z3::model> recent;
+	static constexpr size_t RECENT = 4;
 
 	// What the next query may spend: the least of a query's limit and
 	// what the proof has left.
