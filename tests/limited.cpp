@@ -144,6 +144,12 @@ void stop_all(int sig)
 {
 	double start = now();
 	bool any = signal_all(sig), termed = sig == SIGTERM || sig == SIGKILL;
+	// With none of ours left running, none can start: the usual end of a
+	// run costs one look at /proc, not two.
+	if (!any) {
+		reap();
+		return;
+	}
 	while (any && now() < start + grace) {
 		usleep(20000);
 		reap();
@@ -231,7 +237,8 @@ int main(int argc, char **argv)
 		_exit(e == ENOENT ? 127 : 126);
 	}
 
-	unsigned long long last_work = work_done();
+	// Only --idle reads the work done; at the start it is none.
+	unsigned long long last_work = 0;
 	double last_change = now();
 	for (;;) {
 		timespec tick{1, 0};
