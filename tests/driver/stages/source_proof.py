@@ -12,9 +12,10 @@ a starved solver is slow, never wrong.  Solvers spin on a goal they cannot
 prove until their work is spent, so the routine's own proof runs first,
 whole, whatever the environment says, and not beside the faulty ones.  Each
 faulty one proves only the functions, and of them the properties, of the
-goals it must fail (PROVE_GOALS, read by tests/prove-source).  One that "keeps-contract" must
-carry the routine's annotations exactly; a patch to the callers is proved
-with the routine."""
+goals it must fail (PROVE_GOALS, read by tests/prove-source), for the word
+sizes its lines name (PROVE_BITS).  One that "keeps-contract" must carry
+the routine's annotations exactly; a patch to the callers is proved with
+the routine."""
 
 import os
 
