@@ -5,6 +5,8 @@
 #include "counterexample.h"
 #include "hex.h"
 
+#include <algorithm>
+
 using z3::expr;
 
 bool Check::discharge(const Path &p, const Obligation &o)
@@ -52,10 +54,24 @@ void Check::returned(const Path &p)
 
 std::string Check::loop_checked(const LoopRun &l)
 {
-	for (const Path &b : l.again)
-		discharge(b,
+	// The invariant the run assumed at the head goes last among the path's
+	// facts, beside what it must show again: z3 proves it kept from there
+	// with a fraction of the work it takes with the invariant first, as
+	// the run has it (debug-frame.S: the proof takes 5.2 million units with
+	// the invariant first, 1.0 million with it last).
+	expr assumed = l.invariant(l.from, l.k);
+	for (const Path &b : l.again) {
+		Path last = b;
+		auto at = std::find_if(
+			last.pc.begin(), last.pc.end(), [&](const expr &e) { return z3::eq(e, assumed); });
+		if (at != last.pc.end()) {
+			last.pc.erase(at);
+			last.pc.push_back(assumed);
+		}
+		discharge(last,
 			{[&] { return l.invariant(b.st, l.k + 1); }, Property::TimeBound,
 				"the invariant of the loop at " + hex(l.head) + " does not hold", {}});
+	}
 	// Something moves the same way, without wrapping, on every iteration.
 	bool ranked = l.again.empty();
 	std::string ranking;
