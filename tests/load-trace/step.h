@@ -27,13 +27,13 @@ struct Effect {
 
 class Stepper {
 public:
+	// Throws std::runtime_error if where a word of the routine goes, or
+	// what it reaches, depends on what it loads, which the log cannot say.
 	explicit Stepper(const Routine &routine);
 
 	bool contains(uint32_t pc) const { return pc - addr_ < size_; }
 
-	// The routine's instruction at s.pc, run from the state s.  Throws
-	// std::runtime_error if where it goes, or what it reaches, depends on
-	// what it loads, which the log alone cannot say.
+	// The routine's instruction at s.pc, run on the numbers of the state s.
 	Effect step(const Logged &s) const;
 
 private:
