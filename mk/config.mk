@@ -51,6 +51,10 @@ EXPORT_PREFIX = pelkns_
 
 OBJCOPY = $(CROSS_COMPILE)objcopy
 AR      = $(CROSS_COMPILE)ar
+# What ar indexes is ELF32 big-endian PowerPC, and it is told so: else it
+# first asks every linker plug-in installed whether an object is its own,
+# and loading LLVM's takes it some 0.2 s of processor time an archive.
+AR_TARGET = --target=elf32-powerpc
 NM      = $(CROSS_COMPILE)nm
 
 # The library's code: freestanding, position-independent, with debugging and
